@@ -1,23 +1,28 @@
+// The sizes of the built-in areas and of their default sets are fixed by the
+// permission catalogues built from them; a change to a list shows here first.
 #include "webshell/builtin_commands.hpp"
 
-namespace webshell {
+#include <algorithm>
+
+namespace webshell::builtin {
 
 namespace {
 
-constexpr std::array<BuiltinArea, 9> kAreas{{
-    {"app", builtin::app_commands},
-    {"event", builtin::event_commands},
-    {"image", builtin::image_commands},
-    {"menu", builtin::menu_commands},
-    {"path", builtin::path_commands},
-    {"resources", builtin::resources_commands},
-    {"tray", builtin::tray_commands},
-    {"webview", builtin::webview_commands},
-    {"window", builtin::window_commands},
-}};
+constexpr std::size_t default_count(std::span<const BuiltinCommand> commands) {
+  return static_cast<std::size_t>(std::count_if(commands.begin(), commands.end(),
+                                                [](const BuiltinCommand& c) { return c.in_default_set; }));
+}
+
+static_assert(default_count(app_commands) == 8);
+static_assert(default_count(event_commands) == 4);
+static_assert(default_count(image_commands) == 5);
+static_assert(default_count(menu_commands) == 22);
+static_assert(default_count(path_commands) == 8);
+static_assert(default_count(resources_commands) == 1);
+static_assert(default_count(tray_commands) == 12);
+static_assert(default_count(webview_commands) == 4);
+static_assert(default_count(window_commands) == 28);
 
 }  // namespace
 
-std::span<const BuiltinArea> builtin_areas() { return kAreas; }
-
-}  // namespace webshell
+}  // namespace webshell::builtin

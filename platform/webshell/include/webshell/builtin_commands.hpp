@@ -213,9 +213,21 @@ inline constexpr std::array<BuiltinCommand, 78> window_commands{{
     {"set_window_background_color", false},
 }};
 
+inline constexpr std::array<BuiltinArea, 9> areas{{
+    {"app", app_commands},
+    {"event", event_commands},
+    {"image", image_commands},
+    {"menu", menu_commands},
+    {"path", path_commands},
+    {"resources", resources_commands},
+    {"tray", tray_commands},
+    {"webview", webview_commands},
+    {"window", window_commands},
+}};
+
 }  // namespace builtin
 
 // The nine areas in the order of their permission catalogues.
-std::span<const BuiltinArea> builtin_areas();
+inline std::span<const BuiltinArea> builtin_areas() { return builtin::areas; }
 
 }  // namespace webshell

@@ -171,6 +171,9 @@ class App {
   // Application-wide event: delivered to every page listener and native
   // listener of `event`.
   Status emit(const std::string& event, const Json& payload) const;
+  // The same event for the page listeners of the window labelled `target`
+  // only.
+  Status emit_to(const std::string& target, const std::string& event, const Json& payload) const;
   void listen(const std::string& event, std::function<void(const Json&)> listener) const;
 
   // Asks the event loop to exit with `code`; fails when the loop is gone.
@@ -208,6 +211,9 @@ struct TestOptions {
   std::shared_ptr<const AccessAuthority> authority;
   // Commands of the test driver, tried before the application's handler.
   CommandHandler extra_commands;
+  // The key that the page API script carries, in place of the real one: a
+  // test of the key check gives pages a wrong key.
+  std::optional<std::string> page_key;
 };
 
 class Builder {

@@ -1,0 +1,109 @@
+// The command channel: messages that the page API posts, checked for the
+// invoke key and by the access authority, then routed to the built-in areas,
+// the test driver's commands or the application's handler.
+#include <cstdio>
+#include <string_view>
+
+#include "asset_scheme.hpp"
+#include "builtin/areas.hpp"
+#include "compat.hpp"
+#include "invoke_key.hpp"
+#include "window_parts.hpp"
+
+namespace webshell::detail {
+namespace {
+
+constexpr std::string_view builtin_prefix = "plugin:";
+constexpr std::size_t max_id_length = 64;
+
+bool is_builtin(std::string_view command) {
+  return command.substr(0, builtin_prefix.size()) == builtin_prefix;
+}
+
+// Ids are the page API's own: short texts of letters, digits and "-".
+bool valid_id(const std::string& id) {
+  if (id.empty() || id.size() > max_id_length) return false;
+  for (const char c : id) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+void route(AppState& app, const Invoke& call, const std::string& command) {
+  if (is_builtin(command)) {
+    if (!builtin::dispatch(call, command.substr(builtin_prefix.size()))) call.reject(not_found_text(command));
+    return;
+  }
+  if (app.test_options.extra_commands && app.test_options.extra_commands(call)) return;
+  if (app.handler && app.handler(call)) return;
+  call.reject(not_found_text(command));
+}
+
+void handle_command(AppState& app, const std::shared_ptr<WindowState>& window, std::string id,
+                    std::string command, Json args) {
+  auto state = std::make_shared<InvokeState>();
+  state->app = app.weak_from_this();
+  state->window = window;
+  state->command = command;
+  state->payload = std::move(args);
+  state->id = std::move(id);
+  state->generation = window->generation;
+  const Invoke call(state);
+
+  // The origin is the view's address now, not what the page claims.
+  const char* uri = webkit_web_view_get_uri(window->view);
+  const std::string url = uri ? uri : "";
+  const bool local = is_asset_url(url);
+  const bool checked = is_builtin(command) || !local || app.context.own_permissions;
+  if (checked) {
+    const AccessRequest request{command, window->label, window->label, local, url};
+    if (!app.authority || !app.authority->allows(request)) {
+      call.reject(refusal_text(command));
+      return;
+    }
+  }
+  try {
+    route(app, call, command);
+  } catch (const std::exception& e) {
+    call.reject(command + ": " + e.what());
+  } catch (...) {
+    call.reject(command + ": failed");
+  }
+}
+
+void on_message(WebKitUserContentManager*, ScriptMessage* message, gpointer data) {
+  const auto window = window_from(data);
+  if (!window || window->view == nullptr) return;
+  const auto app = window->app.lock();
+  if (!app) return;
+  JSCValue* value = script_message_value(message);
+  if (value == nullptr || !jsc_value_is_string(value)) return;
+  GCharPtr text(jsc_value_to_string(value));
+  if (!text) return;
+  Json parsed = Json::parse(text.get(), nullptr, /*allow_exceptions=*/false);
+  // Anything but a well-formed call with the right key is dropped without a
+  // word: no reply, no effect.
+  if (!parsed.is_object()) return;
+  const auto key = parsed.find("key");
+  if (key == parsed.end() || !key->is_string() ||
+      !keys_equal(app->invoke_key, key->get_ref<const std::string&>())) {
+    return;
+  }
+  const auto id = parsed.find("id");
+  const auto cmd = parsed.find("cmd");
+  if (id == parsed.end() || !id->is_string() || !valid_id(id->get_ref<const std::string&>())) return;
+  if (cmd == parsed.end() || !cmd->is_string()) return;
+  const auto args = parsed.find("args");
+  Json payload = args == parsed.end() ? Json::object() : std::move(*args);
+  handle_command(*app, window, id->get<std::string>(), cmd->get<std::string>(), std::move(payload));
+}
+
+}  // namespace
+
+void connect_command_channel(WebKitUserContentManager* manager, const std::shared_ptr<WindowState>& state) {
+  const std::string signal = std::string("script-message-received::") + message_channel;
+  connect_window_signal(manager, signal.c_str(), G_CALLBACK(on_message), state);
+}
+
+}  // namespace webshell::detail

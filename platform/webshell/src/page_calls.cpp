@@ -1,0 +1,20 @@
+#include "page_calls.hpp"
+
+namespace webshell::detail {
+
+std::string script_json(const Json& value) {
+  return value.dump(-1, ' ', true, Json::error_handler_t::replace);
+}
+
+std::string reply_script(const std::string& id, bool ok, const Json& value) {
+  return "window.__PELKO_IPC__.__reply(" + script_json(id) + "," + (ok ? "true" : "false") + "," +
+         script_json(value) + ");";
+}
+
+std::string event_script(const std::string& handler, const std::string& event, std::uint64_t event_id,
+                         const Json& payload) {
+  const Json message = {{"event", event}, {"id", event_id}, {"payload", payload}};
+  return "window.__PELKO_IPC__.__event(" + script_json(handler) + "," + script_json(message) + ");";
+}
+
+}  // namespace webshell::detail

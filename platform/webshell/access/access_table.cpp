@@ -35,9 +35,26 @@ class PageAddress {
   std::optional<platform::url::Url> url_;
 };
 
+// The webview label is tried first, then the window label.
+bool labels_match(const GrantContext& context, const AccessRequest& request) {
+  return any_matches(context.webview_patterns, request.webview_label) ||
+         any_matches(context.window_patterns, request.window_label);
+}
+
+// A local context admits only local pages, a remote one only remote pages
+// whose address its pattern matches.
+template <class GetPage>
+bool origin_matches(const GrantContext& context, const AccessRequest& request, GetPage get_page) {
+  if (std::holds_alternative<LocalOrigin>(context.origin)) return request.local;
+  if (request.local) return false;
+  const platform::url::Url* page = get_page();
+  return page != nullptr && std::get<RemoteOrigin>(context.origin).pattern->matches(*page);
+}
+
+// Labels go first: they are cheap, and the address is parsed only when a
+// remote context gets that far.
 bool admits(const GrantContext& context, const AccessRequest& request, PageAddress& page) {
-  const bool local = std::holds_alternative<LocalOrigin>(context.origin);
-  return context_admits(context, request, local ? nullptr : page.get());
+  return labels_match(context, request) && origin_matches(context, request, [&page] { return page.get(); });
 }
 
 }  // namespace
@@ -59,14 +76,7 @@ const AccessTable::Row* AccessTable::find(std::string_view command) const {
 
 bool context_admits(const GrantContext& context, const AccessRequest& request,
                     const platform::url::Url* page) {
-  if (std::holds_alternative<LocalOrigin>(context.origin)) {
-    if (!request.local) return false;
-  } else if (request.local || page == nullptr ||
-             !std::get<RemoteOrigin>(context.origin).pattern->matches(*page)) {
-    return false;
-  }
-  return any_matches(context.webview_patterns, request.webview_label) ||
-         any_matches(context.window_patterns, request.window_label);
+  return labels_match(context, request) && origin_matches(context, request, [page] { return page; });
 }
 
 Result<GrantMatches> check_access(const AccessTable& allowed, const AccessTable& denied,

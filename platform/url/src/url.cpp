@@ -92,6 +92,33 @@ struct Parts {
   int port = -1;
 };
 
+// GUri normalises escapes of unreserved characters ("%7E" becomes "~"),
+// which the URL Standard keeps as written. Every '%' therefore goes to GUri
+// as "%25" and comes back as '%'; GUri never writes a "%25" of its own,
+// since no bare '%' is left for it to encode.
+std::string protect_percent(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '%') {
+      out += "%25";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string restore_percent(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    if (text.compare(i, 3, "%25") == 0) i += 2;
+  }
+  return out;
+}
+
 std::optional<Parts> split(const std::string& text) {
   char *user = nullptr, *password = nullptr, *host = nullptr, *path = nullptr, *query = nullptr,
        *fragment = nullptr;
@@ -105,12 +132,12 @@ std::optional<Parts> split(const std::string& text) {
   detail::GString u(user), pw(password), h(host), p(path), q(query), f(fragment);
   if (!ok) return std::nullopt;
   Parts parts;
-  parts.user = u ? u.get() : "";
-  parts.password = pw ? pw.get() : "";
-  parts.host = h ? h.get() : "";
-  parts.path = p ? p.get() : "";
-  if (q) parts.query = q.get();
-  if (f) parts.fragment = f.get();
+  parts.user = u ? restore_percent(u.get()) : "";
+  parts.password = pw ? restore_percent(pw.get()) : "";
+  parts.host = h ? restore_percent(h.get()) : "";
+  parts.path = p ? restore_percent(p.get()) : "";
+  if (q) parts.query = restore_percent(q.get());
+  if (f) parts.fragment = restore_percent(f.get());
   parts.port = port;
   return parts;
 }
@@ -160,8 +187,19 @@ std::optional<Url> parse_special(std::string scheme, std::string_view rest) {
     if (hostport.empty()) return std::nullopt;  // credentials without a host
   }
 
-  const std::string rebuilt =
-      scheme + "://" + (at != std::string::npos ? userinfo + "@" : "") + hostport + path + std::string(tail);
+  // GUri's relaxed mode reads ';' in the authority as the start of a path;
+  // the URL Standard keeps it in the host.
+  std::string protected_hostport;
+  for (char c : protect_percent(hostport)) {
+    if (c == ';') {
+      protected_hostport += "%3B";
+    } else {
+      protected_hostport += c;
+    }
+  }
+  const std::string rebuilt = scheme + "://" +
+                              (at != std::string::npos ? protect_percent(userinfo) + "@" : "") +
+                              protected_hostport + protect_percent(path) + protect_percent(tail);
   std::optional<Parts> parts = split(rebuilt);
   if (!parts) return std::nullopt;
 
@@ -189,7 +227,7 @@ std::optional<Url> parse_special(std::string scheme, std::string_view rest) {
 // Schemes without special treatment keep their host as written (an opaque
 // host) and their path, apart from dot segments in a hierarchical path.
 std::optional<Url> parse_other(std::string scheme, std::string_view rest) {
-  std::optional<Parts> parts = split(scheme + ":" + std::string(rest));
+  std::optional<Parts> parts = split(scheme + ":" + protect_percent(rest));
   if (!parts) return std::nullopt;
   Url url;
   url.scheme = std::move(scheme);

@@ -54,6 +54,17 @@ TEST(UrlParse, ValidAddresses) {
       {"invalid escapes are kept", "https://h/a%zz", "https://h/a%zz", "h", std::nullopt, "/a%zz"},
       {"trailing dot of a host kept", "http://example.com./", "http://example.com./", "example.com.",
        std::nullopt, "/"},
+      {"a backslash ends the host", "http://app.pelko.ir\\@evil.example/",
+       "http://app.pelko.ir/@evil.example/", "app.pelko.ir", std::nullopt, "/@evil.example/"},
+      {"a fragment ends the host", "https://evil.example#@app.pelko.ir",
+       "https://evil.example/#@app.pelko.ir", "evil.example", std::nullopt, "/"},
+      {"user information before the host", "https://app.pelko.ir@evil.example/",
+       "https://app.pelko.ir@evil.example/", "evil.example", std::nullopt, "/"},
+      {"semicolon stays in the host", "http://host;x/", "http://host;x/", "host;x", std::nullopt, "/"},
+      {"escaped host is decoded", "https://%41pp.pelko.ir/", "https://app.pelko.ir/", "app.pelko.ir",
+       std::nullopt, "/"},
+      {"escapes of unreserved characters kept", "http://h/%7Efoo?%7E#%7E", "http://h/%7Efoo?%7E#%7E", "h",
+       std::nullopt, "/%7Efoo"},
       {"own scheme keeps host case", "pelko-asset://localhost/index.html",
        "pelko-asset://localhost/index.html", "localhost", std::nullopt, "/index.html"},
       {"opaque path", "about:blank", "about:blank", "", std::nullopt, "blank"},
@@ -91,6 +102,7 @@ TEST(UrlParse, InvalidAddresses) {
       {"IPv6 with a zone", "http://[fe80::1%25eth0]/"},
       {"credentials without a host", "https://user@/"},
       {"scheme that starts with a digit", "1http://host/"},
+      {"an escaped slash in the host", "https://a%2Fb/"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

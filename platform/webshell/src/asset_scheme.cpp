@@ -1,6 +1,7 @@
 #include "asset_scheme.hpp"
 
 #include <gio/gio.h>
+#include <libsoup/soup.h>
 
 #include "app_state.hpp"
 
@@ -18,6 +19,10 @@ void finish_with(WebKitURISchemeRequest* request, GBytes* body, int status, cons
   webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(status), reason);
   const std::string type(content_type);
   webkit_uri_scheme_response_set_content_type(response.get(), type.c_str());
+  // fetch() reads the type from the headers.
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_replace(headers, "Content-Type", type.c_str());
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes it
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
@@ -67,10 +72,13 @@ void register_asset_scheme(WebKitWebContext* context, const std::shared_ptr<AppS
                                          to_user_data(std::weak_ptr<AppState>(app)),
                                          destroy_user_data<std::weak_ptr<AppState>>);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
-  // Secure, so asset pages are secure contexts; local, so remote pages can
-  // neither load nor open them: a local page is trusted with more commands.
+  // Secure, so asset pages are secure contexts; open to fetch() from its own
+  // pages; display-isolated, so pages of other schemes can neither show nor
+  // open them: a local page is trusted with more commands. ("Local" would
+  // isolate it as well, but also closes fetch() to its own pages.)
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
-  webkit_security_manager_register_uri_scheme_as_local(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_display_isolated(security, scheme.c_str());
 }
 
 }  // namespace webshell::detail

@@ -59,12 +59,22 @@ Status Window::focus() const {
 }
 
 Status Window::close() const {
-  return op(state_, [window = state_](WindowState& w) -> Status {
+  const auto destroy = [window = state_](WindowState& w) -> Status {
     // Listeners hear the request first, as when the user closes the window.
     detail::notify_window_event(window, WindowEvent{WindowEvent::Kind::close_requested});
     if (w.window != nullptr) gtk_widget_destroy(w.window);
     return {};
-  });
+  };
+  const auto app = state_ ? state_->app.lock() : nullptr;
+  if (app && detail::on_main_thread(*app) && !state_->closed) {
+    // On the main thread the caller may be inside a signal of this very
+    // webview (a page command): the window goes from the loop, right after.
+    const bool posted = detail::post_to_main(*app, [window = state_, destroy]() {
+      if (window->window != nullptr) destroy(*window);
+    });
+    return posted ? Status{} : Status(Error{detail::loop_gone_text()});
+  }
+  return op(state_, destroy);
 }
 
 Status Window::set_decorations(bool on) const {

@@ -1,0 +1,158 @@
+// The event loop's end and the invoke key, in a real engine.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+
+#include "test_app.hpp"
+
+namespace webshell::e2e {
+namespace {
+
+WindowBuilder asset_window(const std::string& label, const std::string& page = "index.html") {
+  WindowBuilder window;
+  window.label = label;
+  window.title = label;
+  window.asset_path = page;
+  return window;
+}
+
+TEST(Lifecycle, ExitFromAnotherThreadEndsRunWithItsCode) {
+  std::thread asker;
+  Builder builder;
+  builder.setup([&](App& app) -> Status {
+    auto window = app.build_window(asset_window("main"));
+    if (!window) return Error{window.error()};
+    asker = std::thread([app] { (void)app.exit(7); });
+    return {};
+  });
+  auto app = builder.build(test_context({{"/index.html", "<!doctype html><p>exit</p>"}}));
+  ASSERT_TRUE(app) << app.error();
+  EXPECT_EQ(run(*app), 7);
+  asker.join();
+
+  // The loop is gone: requests from any thread fail with a clear text, and
+  // the clean-up before a forced exit is still safe.
+  const std::string gone = "the event loop is not running";
+  EXPECT_EQ(app->exit(0).error(), gone);
+  EXPECT_TRUE(app->windows().empty());  // the loop's end closed the window
+  std::promise<std::vector<std::string>> from_thread;
+  std::thread([&, a = *app] {
+    std::vector<std::string> errors;
+    errors.push_back(a.exit(3).error());
+    errors.push_back(a.build_window(asset_window("late")).error());
+    errors.push_back(a.emit("test://late", nullptr).error());
+    a.cleanup_before_exit();
+    from_thread.set_value(errors);
+  }).join();
+  EXPECT_EQ(from_thread.get_future().get(), (std::vector<std::string>{gone, gone, gone}));
+}
+
+TEST(Lifecycle, LastWindowClosedEndsRunWithZero) {
+  struct Seen {
+    std::mutex mutex;
+    std::vector<std::string> events;
+    std::string duplicate_error;
+    std::vector<bool> closes;
+  } seen;
+  std::promise<void> worker_done;
+  const auto record = [&](const Window& w, const WindowEvent& e) {
+    if (e.kind != WindowEvent::Kind::close_requested && e.kind != WindowEvent::Kind::destroyed) return;
+    std::lock_guard lock(seen.mutex);
+    seen.events.push_back(w.label() + (e.kind == WindowEvent::Kind::destroyed ? ":destroyed" : ":close"));
+  };
+  Builder builder;
+  builder.setup([&](App& app) -> Status {
+    for (const char* label : {"one", "two"}) {
+      auto window = app.build_window(asset_window(label));
+      if (!window) return Error{window.error()};
+      (void)window->on_window_event(record);
+    }
+    seen.duplicate_error = app.build_window(asset_window("one")).error();
+    // Closed one by one from a worker thread; the loop ends only after the
+    // second.
+    app.runtime().spawn([app, &seen, &worker_done]() -> Task<void> {
+      for (const char* label : {"one", "two"}) {
+        auto window = app.window(label);
+        const bool closed = window && window->close().ok();
+        std::lock_guard lock(seen.mutex);
+        seen.closes.push_back(closed);
+      }
+      worker_done.set_value();
+      co_return;
+    });
+    return {};
+  });
+  auto app = builder.build(test_context({{"/index.html", "<!doctype html><p>two windows</p>"}}));
+  ASSERT_TRUE(app) << app.error();
+  EXPECT_EQ(run(*app), 0);
+  worker_done.get_future().wait();
+  std::lock_guard lock(seen.mutex);
+  EXPECT_EQ(seen.duplicate_error, "a window labelled one already exists");
+  EXPECT_EQ(seen.closes, (std::vector<bool>{true, true}));
+  EXPECT_EQ(seen.events,
+            (std::vector<std::string>{"one:close", "one:destroyed", "two:close", "two:destroyed"}));
+}
+
+// The page's API carries a wrong key: its call must stay unanswered and do
+// nothing, while a later call with the real key, posted by hand, is served.
+constexpr const char* wrong_key_page = R"PAGE(<!doctype html>
+<html><head><meta charset="utf-8"></head><body><script>
+(async () => {
+  const post = (cmd, args) => window.webkit.messageHandlers.pelkoIpc.postMessage(
+      JSON.stringify({ key: window.__REAL_KEY__, id: "probe-" + cmd, cmd, args }));
+  let settled = false;
+  window.__PELKO_IPC__.invoke("record", {}).then(() => { settled = true; }, () => { settled = true; });
+  post("mark", {});
+  // "mark" makes the shell run a script here; an answer to "record" would
+  // have come before it.
+  while (!window.__marked) await new Promise((resolve) => setTimeout(resolve, 10));
+  await new Promise((resolve) => setTimeout(resolve, 0));
+  post("report", { settled });
+})();
+</script></body></html>
+)PAGE";
+
+TEST(InvokeKey, CallWithAnotherKeyIsDroppedUnanswered) {
+  std::atomic<bool> recorded{false};
+  std::atomic<bool> reported{false};
+  std::optional<bool> settled;
+  auto authority = std::make_shared<RecordingAuthority>(std::set<std::string>{});
+  Builder builder;
+  TestOptions options;
+  options.authority = authority;
+  options.page_key = "wrongwrongwrongwrong";
+  options.extra_commands = [&](const Invoke& call) {
+    if (call.command() == "record") {
+      recorded = true;
+      call.resolve(nullptr);  // would settle the page's promise, had it come through
+    } else if (call.command() == "mark") {
+      (void)call.window()->eval("window.__marked = true;");
+    } else if (call.command() == "report") {
+      settled = call.payload().value("settled", true);
+      reported = true;
+      (void)call.window()->close();
+    } else {
+      return false;
+    }
+    return true;
+  };
+  builder.test_options(options).setup([&](App& app) -> Status {
+    WindowBuilder window = asset_window("main");
+    window.init_scripts = {"window.__REAL_KEY__ = \"" + builder.invoke_key() + "\";"};
+    auto built = app.build_window(window);
+    return built ? Status{} : Status(Error{built.error()});
+  });
+  ASSERT_NE(builder.invoke_key(), "wrongwrongwrongwrong");
+  auto app = builder.build(test_context({{"/index.html", wrong_key_page}}));
+  ASSERT_TRUE(app) << app.error();
+  EXPECT_EQ(run(*app), 0);
+  ASSERT_TRUE(reported);
+  EXPECT_EQ(settled, false);
+  EXPECT_FALSE(recorded);
+  for (const RecordedRequest& request : authority->requests()) EXPECT_NE(request.command, "record");
+}
+
+}  // namespace
+}  // namespace webshell::e2e

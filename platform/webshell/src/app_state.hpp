@@ -51,6 +51,9 @@ struct WindowState {
   WebKitWebView* view = nullptr;
   bool builtin_error_page = true;
   NativeWebView::NavigationCompleted navigation_completed;
+  // What with-webview closures get; it lives as long as this state, so a
+  // handler may keep it.
+  std::unique_ptr<NativeWebView> native;
   bool navigation_reported = false;
   std::string failed_uri;
   // Counts top-level navigation requests; a failed load is "replaced" when a

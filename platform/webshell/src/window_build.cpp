@@ -40,6 +40,7 @@ Result<Window> build_window_on_main(AppState& app, WindowBuilder builder) {
   auto state = std::make_shared<WindowState>();
   state->label = builder.label;
   state->app = app.weak_from_this();
+  state->native = std::make_unique<NativeWebViewAccess>(*state);
   {
     std::lock_guard lock(app.mutex);
     for (const auto& existing : app.windows) {

@@ -216,8 +216,7 @@ Status Window::with_webview(std::function<void(NativeWebView&)> closure) const {
   if (!app || state_->closed) return Error{detail::window_closed_text(state_->label)};
   const bool posted = detail::post_to_main(*app, [window = state_, closure = std::move(closure)]() {
     if (window->window == nullptr) return;
-    detail::NativeWebViewAccess access(*window);
-    closure(access);
+    closure(*window->native);
   });
   if (!posted) return Error{detail::loop_gone_text()};
   return {};

@@ -24,6 +24,13 @@ void on_destroy(GtkWidget*, gpointer data) {
     last = all.empty();
   }
   notify_window_event(window, WindowEvent{WindowEvent::Kind::destroyed});
+  // Handlers often hold a handle of their window; dropping them ends the
+  // cycle.
+  window->navigation_completed = nullptr;
+  {
+    std::lock_guard lock(window->mutex);
+    window->listeners.clear();
+  }
   if (!app || !last) return;
   bool running = false;
   {

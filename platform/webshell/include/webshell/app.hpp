@@ -82,6 +82,8 @@ class Window {
   Status on_window_event(std::function<void(const Window&, const WindowEvent&)> listener) const;
   // Runs `closure` on the main thread with the native webview, later (from
   // the event loop). Fails when the loop is gone or the window is closed.
+  // The NativeWebView stays valid as long as the window's state, so a
+  // navigation handler may keep it.
   Status with_webview(std::function<void(NativeWebView&)> closure) const;
 
   // Read-only queries used by the built-in window area.

@@ -1,0 +1,191 @@
+// The device lock's file protocol, which every application of the family
+// speaks: the holder creates "device.lock" exclusively, writes its process id
+// and a line feed, and deletes the file when done; a file last written more
+// than 20 s ago was left by a holder that died and is taken over.
+//
+// Taking over a stale file is two steps (delete, then create), and a careless
+// delete can hit a file that another process has just created:
+//   A and B both find the stale file; A deletes it and creates its own; B,
+//   which judged the old file stale a moment before, now deletes A's file,
+//   creates one of its own, and both believe they hold the lock.
+// The same happens when a holder that outlived the 20 s deletes "device.lock"
+// on release after someone else took it over.
+//
+// So every delete goes through a second, kernel-held lock: flock on the
+// sibling file "device.lock.guard" (never deleted, so everyone locks the same
+// file). Under it, the deleter looks at "device.lock" again and removes it
+// only if it is still the very file it judged: a takeover only when that file
+// is still stale (a file created since is never stale), a release only when
+// it is still the file this lock created (same device, inode and last-write
+// time). Creating "device.lock" needs no guard: the exclusive create stays the
+// one atomic step, so applications that do not know the guard still exclude
+// each other and us. The guard is taken without waiting during a takeover, so
+// a busy guard only means another process is doing the same takeover; we wait
+// and look again.
+#include "signin/device_lock.hpp"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "signin/detail/device_lock_hooks.hpp"
+#include "signin/signin_dir.hpp"
+
+namespace signin {
+namespace {
+
+constexpr std::int64_t kStaleAfterTicks = 20LL * 10'000'000;  // 20 s in 100-ns units
+constexpr auto kPollInterval = std::chrono::milliseconds(40);
+
+std::atomic<detail::StaleLockPause> stale_lock_pause{nullptr};
+
+std::int64_t now_ticks() {
+  timespec t{};
+  ::clock_gettime(CLOCK_REALTIME, &t);
+  return to_ticks(t);
+}
+
+LockFileIdentity identity_of(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_mtim}; }
+
+std::string errno_text(const std::filesystem::path& path, int error) {
+  return path.string() + ": " + std::strerror(error);
+}
+
+// An open file descriptor, closed when it ends.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+// The takeover guard on "device.lock.guard"; held while the Fd is open with
+// the flock taken.
+Fd open_guard(const std::filesystem::path& lock_path) {
+  std::filesystem::path guard = lock_path;
+  guard += ".guard";
+  return Fd(::open(guard.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+}
+
+bool lock_guard(const Fd& guard, bool wait) {
+  for (;;) {
+    if (::flock(guard.get(), LOCK_EX | (wait ? 0 : LOCK_NB)) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+enum class Takeover { removed, gone, kept };
+
+// Removes the lock file if it is still the stale file that was judged.
+Takeover take_over_stale(const std::filesystem::path& path, const LockFileIdentity& judged) {
+  Fd guard = open_guard(path);
+  if (!guard || !lock_guard(guard, false)) return Takeover::kept;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? Takeover::gone : Takeover::kept;
+  if (!(identity_of(st) == judged) || !lock_is_stale(now_ticks(), to_ticks(st.st_mtim)))
+    return Takeover::kept;
+  return ::unlink(path.c_str()) == 0 ? Takeover::removed : Takeover::kept;
+}
+
+// Creates the lock file; -1 with errno on failure.
+int create_lock_file(const std::filesystem::path& path, LockFileIdentity& identity) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) return -1;
+  const std::string text = std::to_string(::getpid()) + "\n";
+  // A failed write still leaves a lock file: its existence is the lock.
+  [[maybe_unused]] const ssize_t written = ::write(fd, text.data(), text.size());
+  struct stat st {};
+  if (::fstat(fd, &st) == 0) identity = identity_of(st);
+  ::close(fd);
+  return 0;
+}
+
+}  // namespace
+
+namespace detail {
+void set_stale_lock_pause(StaleLockPause pause) { stale_lock_pause.store(pause); }
+}  // namespace detail
+
+std::int64_t to_ticks(const std::timespec& t) {
+  return static_cast<std::int64_t>(t.tv_sec) * 10'000'000 + t.tv_nsec / 100;
+}
+
+bool lock_is_stale(std::int64_t now, std::int64_t written) {
+  return now >= written && now - written > kStaleAfterTicks;
+}
+
+DeviceLock::DeviceLock(std::filesystem::path path, LockFileIdentity identity)
+    : path_(std::move(path)), identity_(identity), held_(true) {}
+
+DeviceLock::DeviceLock(DeviceLock&& other) noexcept
+    : path_(std::move(other.path_)), identity_(other.identity_), held_(other.held_) {
+  other.held_ = false;
+}
+
+DeviceLock& DeviceLock::operator=(DeviceLock&& other) noexcept {
+  if (this != &other) {
+    release_device_lock(*this);
+    path_ = std::move(other.path_);
+    identity_ = other.identity_;
+    held_ = other.held_;
+    other.held_ = false;
+  }
+  return *this;
+}
+
+DeviceLock::~DeviceLock() { release_device_lock(*this); }
+
+Result<DeviceLock, LockFailure> acquire_device_lock(const std::filesystem::path& dir,
+                                                    std::chrono::milliseconds timeout) {
+  if (std::string error = prepare_signin_dir(dir); !error.empty()) {
+    return LockFailure{LockFailure::Kind::io, std::move(error)};
+  }
+  const std::filesystem::path path = dir / "device.lock";
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    LockFileIdentity identity;
+    if (create_lock_file(path, identity) == 0) return DeviceLock(path, identity);
+    if (errno != EEXIST) return LockFailure{LockFailure::Kind::io, errno_text(path, errno)};
+
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && lock_is_stale(now_ticks(), to_ticks(st.st_mtim))) {
+      if (const auto pause = stale_lock_pause.load()) pause(path);
+      // A removed or vanished file: try again at once. A file that could not
+      // be removed is waited on like a live one, so a stale file that cannot
+      // be deleted ends in a time-out rather than a busy loop.
+      if (take_over_stale(path, identity_of(st)) != Takeover::kept) continue;
+    }
+    if (std::chrono::steady_clock::now() - start >= timeout)
+      return LockFailure{LockFailure::Kind::timeout, {}};
+    std::this_thread::sleep_for(kPollInterval);
+  }
+}
+
+void release_device_lock(DeviceLock& lock) {
+  if (!lock.held_) return;
+  lock.held_ = false;
+  Fd guard = open_guard(lock.path_);
+  if (guard) lock_guard(guard, true);
+  // Errors are ignored: a lock file that stays behind turns stale in 20 s.
+  struct stat st {};
+  if (::lstat(lock.path_.c_str(), &st) == 0 && identity_of(st) == lock.identity_)
+    ::unlink(lock.path_.c_str());
+}
+
+}  // namespace signin

@@ -1,0 +1,76 @@
+#include "signin/signed_out_marker.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <string>
+
+#include "platform/text/utf8.hpp"
+#include "signin/signin_dir.hpp"
+
+namespace signin {
+namespace {
+
+constexpr const char* kMarkerName = "signed-out-at";
+
+bool read_whole_file(const std::filesystem::path& path, std::string& out) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buf[4096];
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) {
+      out.append(buf, static_cast<std::size_t>(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      ok = false;
+      break;
+    }
+  }
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+std::int64_t parse_signed_out_at(std::string_view text) {
+  std::string_view t = platform::text::trim_white_space(text);
+  bool negative = false;
+  if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
+    negative = t.front() == '-';
+    t.remove_prefix(1);
+  }
+  if (t.empty()) return 0;
+  for (char c : t) {
+    if (c < '0' || c > '9') return 0;
+  }
+  // Parsed with its sign, so that the most negative value is in range.
+  const std::string digits = (negative ? "-" : "") + std::string(t);
+  std::int64_t value = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (ec != std::errc() || end != digits.data() + digits.size()) return 0;
+  return value;
+}
+
+std::int64_t read_signed_out_at(const std::filesystem::path& dir) {
+  // A planted folder in the shared temporary folder holds no marker of ours.
+  if (!signin_dir_is_trusted(dir)) return 0;
+  std::string text;
+  if (!read_whole_file(dir / kMarkerName, text) || !platform::text::is_valid_utf8(text)) return 0;
+  return parse_signed_out_at(text);
+}
+
+bool write_signed_out_at(const std::filesystem::path& dir, std::int64_t value) {
+  const std::filesystem::path path = dir / kMarkerName;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const std::string text = std::to_string(value) + "\n";
+  const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  return ::close(fd) == 0 && ok;
+}
+
+}  // namespace signin

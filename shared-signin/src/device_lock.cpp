@@ -53,7 +53,9 @@ std::int64_t now_ticks() {
   return to_ticks(t);
 }
 
-LockFileIdentity identity_of(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_mtim}; }
+LockFileIdentity identity_of(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), to_ticks(st.st_mtim)};
+}
 
 std::string errno_text(const std::filesystem::path& path, int error) {
   return path.string() + ": " + std::strerror(error);
@@ -98,8 +100,8 @@ Takeover take_over_stale(const std::filesystem::path& path, const LockFileIdenti
   if (!guard || !lock_guard(guard, false)) return Takeover::kept;
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? Takeover::gone : Takeover::kept;
-  if (!(identity_of(st) == judged) || !lock_is_stale(now_ticks(), to_ticks(st.st_mtim)))
-    return Takeover::kept;
+  const LockFileIdentity found = identity_of(st);
+  if (found != judged || !lock_is_stale(now_ticks(), found.modified_ticks)) return Takeover::kept;
   return ::unlink(path.c_str()) == 0 ? Takeover::removed : Takeover::kept;
 }
 

@@ -3,8 +3,6 @@
 // serialises the writers of the shared record across processes.
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <cstdint>
 #include <ctime>
@@ -17,13 +15,10 @@ namespace signin {
 
 // Identifies one lock file: a new file at the same path is another lock.
 struct LockFileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-  std::timespec modified{};
-  friend bool operator==(const LockFileIdentity& a, const LockFileIdentity& b) {
-    return a.device == b.device && a.inode == b.inode && a.modified.tv_sec == b.modified.tv_sec &&
-           a.modified.tv_nsec == b.modified.tv_nsec;
-  }
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t modified_ticks = 0;  // last write, in 100-ns units
+  friend bool operator==(const LockFileIdentity&, const LockFileIdentity&) = default;
 };
 
 // Held while this process owns "device.lock"; releases it when it ends.

@@ -1,6 +1,6 @@
 // The command-line modes, run through the real executable with the real
 // Secret Service. The entry is the one every application of the family uses,
-// so this test wants the ctest resource lock "pelko_shared_vault".
+// so this test holds the ctest resource lock "pelko_shared_vault".
 //
 // The sign-out mode's logout request must never reach the real service: the
 // child gets a proxy on loopback (the HTTPS client honours the system proxy
@@ -20,11 +20,11 @@
 #include <thread>
 #include <vector>
 
-#include "../../shared-signin/tests/support/child_process.hpp"
-#include "../../shared-signin/tests/support/env.hpp"
-#include "../../shared-signin/tests/support/secret_tool.hpp"
-#include "../../shared-signin/tests/support/temp_dir.hpp"
 #include "signin/vault.hpp"
+#include "support/child_process.hpp"
+#include "support/env.hpp"
+#include "support/secret_tool.hpp"
+#include "support/temp_dir.hpp"
 
 namespace pelko {
 namespace {
@@ -39,9 +39,7 @@ using signin::testing::TempDir;
 const std::string kService = "ir.pelko.desktop.signin";
 const std::string kRecord = R"({"v":1,"user_id":"u-1","refresh_token":"refresh-0123456789","updated_at":1})";
 
-std::string executable() {
-  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "pelko-quorel").string();
-}
+std::string executable() { return PELKO_EXECUTABLE; }
 
 // Records the first line of every request made to it, then hangs up.
 class RecordingProxy {

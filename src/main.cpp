@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "shell_main.hpp"
+
+int main(int argc, char** argv) { pelko::shell_main(argc, argv); }

@@ -1,0 +1,63 @@
+#include "dispatcher.hpp"
+
+#include <array>
+
+#include "gate_commands.hpp"
+#include "pending_commands.hpp"
+
+namespace pelko {
+namespace {
+
+using enum CommandKind;
+
+constexpr std::array<CommandRow, 17> rows{{
+    {"tts_stop", sync, pending::tts_stop},
+    {"tts_speak", sync, pending::tts_speak},
+    {"tts_available", sync, pending::tts_available},
+    {"pelko_gate_open", sync, gate_open},
+    {"pelko_gate_show", sync, gate_open},
+    {"pelko_app_ready", sync, app_ready},
+    {"pelko_window_ctl", task, pending::window_ctl},
+    {"pelko_open_window", task, pending::open_window},
+    {"pelko_open_app_window", sync, pending::open_app_window},
+    {"pelko_update_begin", sync, pending::update_begin},
+    {"pelko_update_chunk", sync, pending::update_chunk},
+    {"pelko_update_install", sync, pending::update_install},
+    {"pelko_signin_state", sync, pending::signin_state},
+    {"pelko_signin_mint", task, pending::signin_mint},
+    {"pelko_signin_share", task, pending::signin_share},
+    {"pelko_signin_forget", task, pending::signin_forget},
+    {"pelko_signin_forget_here", task, pending::signin_forget_here},
+}};
+
+// The call and the body are parameters, so they live in the coroutine's own
+// frame for as long as the task runs.
+webshell::Task<void> run_task(webshell::Invoke call, void (*body)(const webshell::Invoke&)) {
+  body(call);
+  co_return;
+}
+
+}  // namespace
+
+std::span<const CommandRow> command_table() { return rows; }
+
+const CommandRow* find_command(std::string_view name) {
+  for (const CommandRow& row : rows)
+    if (row.name == name) return &row;
+  return nullptr;
+}
+
+bool handle_page_command(const webshell::Invoke& call) {
+  const CommandRow* row = find_command(call.command());
+  if (!row) return false;
+  if (row->kind == sync) {
+    row->body(call);
+    return true;
+  }
+  // Task rows run on the runtime's workers; the call moves into the task,
+  // which reads the arguments and replies.
+  call.app().runtime().spawn([call, body = row->body] { return run_task(call, body); });
+  return true;
+}
+
+}  // namespace pelko

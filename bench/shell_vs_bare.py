@@ -67,6 +67,18 @@ def status_kib(pid, field):
     return 0
 
 
+def process_kind(pid, root):
+    """"ui", "web", "network" or the command name of a process of the tree."""
+    if int(pid) == root:
+        return "ui"
+    try:
+        with open("/proc/%s/comm" % pid) as f:
+            name = f.read().strip()
+    except OSError:
+        return "gone"
+    return {"WebKitWebProces": "web", "WebKitNetworkPr": "network"}.get(name, name)
+
+
 def pss_kib(pid):
     try:
         with open("/proc/%s/smaps_rollup" % pid) as f:
@@ -114,7 +126,7 @@ def common_env(tmp):
 
 
 def command(kind, args, service, run_id):
-    url = "%s?mode=%s&run=%s" % (PAGE, kind, run_id)
+    url = "%s?mode=%s&run=%s&batches=%d&batch=%d" % (PAGE, kind, run_id, args.batches, args.batch)
     if kind == "shell":
         flags = ["--proxy=" + service.proxy, "--allow-all"]
         flags += ["--accept-cert=%s=%s" % (h, service.cert) for h in (harness.SERVICE_HOST, harness.SIBLING_HOST)]
@@ -175,7 +187,11 @@ def one_run(kind, args, service, run_id, tmp):
             time.sleep(0.05)
         if "error" in found:
             raise RuntimeError("%s page failed: %s" % (kind, found["error"]))
-        hwm = sum(status_kib(pid, "VmHWM") for pid in group_members(proc.pid))
+        hwm_by_kind = {}
+        for pid in group_members(proc.pid):
+            kind_name = process_kind(pid, proc.pid)
+            hwm_by_kind[kind_name] = hwm_by_kind.get(kind_name, 0) + status_kib(pid, "VmHWM")
+        hwm = sum(hwm_by_kind.values())
     finally:
         sampler.done.set()
         sampler.join()
@@ -183,9 +199,10 @@ def one_run(kind, args, service, run_id, tmp):
         log.close()
     return {
         "startup_s": found["loaded"] / 1000.0 - started,
-        "round_trip_ms": statistics.median(found["round_trip_ms"]),
+        "round_trip_ms": statistics.median(found["round_trip_ms"]) if found["round_trip_ms"] else float("nan"),
         "peak_pss_mib": sampler.peak_pss / 1024.0,
         "hwm_sum_mib": hwm / 1024.0,
+        "hwm_mib": {k: v / 1024.0 for k, v in hwm_by_kind.items()},
         "processes": sorted(sampler.names),
     }
 
@@ -194,7 +211,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--driver", required=True, help="the built pelko-quorel-testdriver")
     parser.add_argument("--bare", required=True, help="the built bare-webkit")
-    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--runs", type=int, default=11)
+    parser.add_argument("--batches", type=int, default=10, help="round-trip batches per run")
+    parser.add_argument("--batch", type=int, default=400, help="sequential calls per batch")
     parser.add_argument("--json", help="also write the raw figures here")
     args = parser.parse_args()
 
@@ -227,6 +246,10 @@ def main():
           % (s, b, s - b))
     s, b = median("shell", "hwm_sum_mib"), median("bare", "hwm_sum_mib")
     print("    sum of peak RSS (VmHWM): shell %.1f MiB, bare %.1f MiB, shell - bare %+.1f MiB" % (s, b, s - b))
+    for part in ("ui", "web", "network"):
+        s = statistics.median(r["hwm_mib"].get(part, 0.0) for r in figures["shell"])
+        b = statistics.median(r["hwm_mib"].get(part, 0.0) for r in figures["bare"])
+        print("      %-8s shell %.1f MiB, bare %.1f MiB, %+.1f MiB" % (part, s, b, s - b))
     if args.json:
         with open(args.json, "w") as f:
             json.dump(figures, f, indent=1)

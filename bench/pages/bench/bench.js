@@ -8,9 +8,12 @@
   var params = new URLSearchParams(location.search);
   var mode = params.get("mode");
   var run = params.get("run") || "";
-  var batches = Number(params.get("batches")) || 10;
-  var batch = Number(params.get("batch")) || 100;
-  var warmup = Number(params.get("warmup")) || 50;
+  function number(name, fallback) {
+    return params.has(name) ? Number(params.get(name)) : fallback;
+  }
+  var batches = number("batches", 10);
+  var batch = number("batch", 400);
+  var warmup = number("warmup", 50);
 
   function post(what, value) {
     var body = JSON.stringify({ what: what, mode: mode, run: run, value: value });
@@ -34,7 +37,7 @@
         var answer = await call(i);
         if (!answer || answer.i !== i) throw new Error("wrong echo at " + i);
       }
-      means.push((performance.now() - t0) / batch);
+      if (batch > 0) means.push((performance.now() - t0) / batch);
     }
     return means;
   }

@@ -47,7 +47,10 @@ int main(int argc, char** argv) {
     if (!pem) usage_error("cannot read " + file);
     options.webshell.accepted_certificates.emplace_back(host, std::move(*pem));
   }
-  options.webshell.authority = std::make_shared<TestAuthority>(driver.allow_all, real_access_authority());
+  // With --allow-all the program's own table is not needed; building it
+  // would only add to the start-up that the benchmarks measure.
+  options.webshell.authority =
+      std::make_shared<TestAuthority>(driver.allow_all, driver.allow_all ? nullptr : real_access_authority());
   options.webshell.extra_commands = make_test_commands(driver.report_file);
   options.https_ca_file = driver.https_ca_file;
   options.https_resolve = driver.https_resolve;

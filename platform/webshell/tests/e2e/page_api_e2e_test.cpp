@@ -326,5 +326,55 @@ TEST(PageApi, CommandsEventsAndFramesInARealEngine) {
   EXPECT_TRUE(saw_echo);
 }
 
+constexpr const char* local_page = R"PAGE(<!doctype html>
+<html><head><meta charset="utf-8"></head><body><script>
+(async () => {
+  const ipc = window.__PELKO_IPC__;
+  const settle = (p) => p.then((v) => ({ ok: true, v }), (e) => ({ ok: false, e }));
+  const r = { app: await settle(ipc.invoke("echo", { a: 1 })), builtin: await settle(ipc.invoke("plugin:app|name")) };
+  ipc.invoke("report", r);
+})();
+</script></body></html>
+)PAGE";
+
+TEST(PageApi, LocalPagesSkipTheCheckForApplicationCommandsWithoutOwnPermissions) {
+  // Refuses everything it is asked about.
+  auto authority =
+      std::make_shared<RecordingAuthority>(std::set<std::string>{"echo", "plugin:app|name", "report"});
+  Json report;
+  TestOptions options;
+  options.authority = authority;
+  options.extra_commands = [&](const Invoke& call) {
+    if (call.command() == "echo") {
+      call.resolve(call.payload());
+    } else if (call.command() == "report") {
+      report = call.payload();
+      (void)call.window()->close();
+    } else {
+      return false;
+    }
+    return true;
+  };
+  Builder builder;
+  builder.test_options(options).setup([&](App& app) -> Status {
+    WindowBuilder window;
+    window.label = "main";
+    window.asset_path = "index.html";
+    auto built = app.build_window(window);
+    return built ? Status{} : Status(Error{built.error()});
+  });
+  AppContext context = test_context({{"/index.html", local_page}});
+  context.own_permissions = false;
+  auto app = builder.build(std::move(context));
+  ASSERT_TRUE(app) << app.error();
+  EXPECT_EQ(run(*app), 0);
+  EXPECT_EQ(report["app"], Json::parse(R"({"ok":true,"v":{"a":1}})"));
+  EXPECT_EQ(report["builtin"], Json({{"ok", false}, {"e", "Command plugin:app|name not allowed by ACL"}}));
+  // Only the built-in command was put to the authority.
+  const auto requests = authority->requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].command, "plugin:app|name");
+}
+
 }  // namespace
 }  // namespace webshell::e2e

@@ -24,7 +24,12 @@ void report_navigation(WindowState& window, bool success, int status) {
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType type,
                           gpointer data) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
-    if (const auto window = window_from(data)) ++window->navigation_requests;
+    if (const auto window = window_from(data)) {
+      ++window->navigation_requests;
+      // A new navigation is owed a result even should it fail before the
+      // engine reports it as started.
+      window->navigation_reported = false;
+    }
   }
   return FALSE;  // the engine's own decision
 }

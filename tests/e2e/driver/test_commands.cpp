@@ -4,6 +4,8 @@
 #include <memory>
 #include <mutex>
 
+#include "test_open_window.hpp"
+
 namespace pelko::testdriver {
 namespace {
 
@@ -46,6 +48,10 @@ webshell::CommandHandler make_test_commands(std::optional<std::string> report_fi
     const std::string& command = invoke.command();
     if (command == "test_echo") {
       invoke.resolve(invoke.payload());
+      return true;
+    }
+    if (command == kOpenWindowCommand) {
+      open_test_window(invoke);
       return true;
     }
     if (command == "test_report") {

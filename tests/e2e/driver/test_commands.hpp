@@ -1,6 +1,7 @@
 // Commands that only the test driver offers pages:
 //   test_report  the payload (a JSON object) becomes one line of the report file;
-//   test_echo    resolves with its payload at once.
+//   test_echo    resolves with its payload at once;
+//   test_open_window  opens a further window (test_open_window.hpp).
 #pragma once
 
 #include <optional>
@@ -10,7 +11,7 @@
 
 namespace pelko::testdriver {
 
-inline constexpr const char* kTestCommands[] = {"test_report", "test_echo"};
+inline constexpr const char* kTestCommands[] = {"test_report", "test_echo", "test_open_window"};
 
 bool is_test_command(std::string_view command);
 

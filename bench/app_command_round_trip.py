@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""The round trip of a real synchronous application command against the bare
+WebKitGTK round trip, in one run.
+
+    app_command_round_trip.py --driver PATH --bare PATH [--runs N]
+
+Runs inside scripts/with-test-env.sh. All programs load bench/app_command.html
+from the HTTPS test service on loopback (through it as their proxy) and time
+sequential calls, in batches, from the page to a native reply and back:
+
+  app   pelko_app_ready from the main window on the service's host, checked
+        by the program's own access table (the driver without --allow-all),
+        then dispatched and answered null after the own-page check;
+  echo  the driver's test_echo with --allow-all: the page API and command
+        channel alone, as shell_vs_bare.py measures it;
+  bare  the bare program's script message handler with reply.
+
+Each run is one fresh start of a program; the kinds take turns. It prints the
+median over the runs of each run's median batch mean, and the ratios to bare.
+"""
+
+import argparse
+import json
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import shutil
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+sys.path.insert(0, HERE)
+
+import harness  # noqa: E402
+import shell_vs_bare  # noqa: E402  (process helpers shared with the start-up benchmark)
+
+PAGE = "https://app.pelko.ir/bench/app_command.html"
+TIMEOUT = 120.0
+KINDS = ("app", "echo", "bare")
+
+
+def command(kind, args, service, run_id):
+    url = "%s?mode=%s&run=%s&batches=%d&batch=%d" % (PAGE, kind, run_id, args.batches, args.batch)
+    certs = [(h, service.cert) for h in (harness.SERVICE_HOST, harness.SIBLING_HOST)]
+    if kind == "bare":
+        argv = [args.bare, "--proxy", service.proxy]
+        for host, cert in certs:
+            argv += ["--accept-cert", "%s=%s" % (host, cert)]
+        return argv + [url]
+    flags = ["--proxy=" + service.proxy] + ["--accept-cert=%s=%s" % c for c in certs]
+    if kind == "echo":
+        flags.append("--allow-all")
+    return [args.driver] + flags + ["--", url]
+
+
+def one_run(kind, args, service, run_id, tmp):
+    log = open(os.path.join(tmp, "%s.log" % run_id), "wb")
+    proc = subprocess.Popen(command(kind, args, service, run_id), env=shell_vs_bare.common_env(tmp),
+                            stdin=subprocess.DEVNULL, stdout=log, stderr=log, start_new_session=True)
+    try:
+        deadline = time.monotonic() + TIMEOUT
+        while True:
+            found = shell_vs_bare.results_of(service, run_id)
+            if "round_trip_ms" in found or "error" in found:
+                break
+            if proc.poll() is not None:
+                raise RuntimeError("%s ended early (%s); see %s" % (kind, proc.returncode, log.name))
+            if time.monotonic() > deadline:
+                raise RuntimeError("%s gave no results within %.0f s" % (kind, TIMEOUT))
+            time.sleep(0.05)
+    finally:
+        shell_vs_bare.close_and_reap(proc, log)
+        log.close()
+    if "error" in found:
+        raise RuntimeError("%s page failed: %s" % (kind, found["error"]))
+    return statistics.median(found["round_trip_ms"])
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--driver", required=True, help="the built pelko-quorel-testdriver")
+    parser.add_argument("--bare", required=True, help="the built bare-webkit")
+    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--batches", type=int, default=10, help="round-trip batches per run")
+    parser.add_argument("--batch", type=int, default=400, help="sequential calls per batch")
+    parser.add_argument("--json", help="also write the raw figures here")
+    args = parser.parse_args()
+
+    service = harness.PageService(pages=(os.path.join(HERE, "pages"),))
+    tmp = tempfile.mkdtemp(prefix="pelko-bench-")
+    service.route(path="/bench/result", status=204)
+    figures = {kind: [] for kind in KINDS}
+    try:
+        for kind in KINDS:
+            one_run(kind, args, service, "warmup-" + kind, tmp)
+        for i in range(args.runs):
+            # Rotate the order so no kind always follows the same one.
+            order = KINDS[i % len(KINDS):] + KINDS[:i % len(KINDS)]
+            for kind in order:
+                figures[kind].append(one_run(kind, args, service, "%s-%d" % (kind, i), tmp))
+    finally:
+        service.stop()
+    shutil.rmtree(tmp, ignore_errors=True)
+
+    bare = statistics.median(figures["bare"])
+    print("sync command round trip, page -> native reply -> page; %d runs x %d batches x %d calls (medians)"
+          % (args.runs, args.batches, args.batch))
+    print("  %-55s %.4f ms" % ("bare WebKitGTK script message with reply:", bare))
+    for kind, what in (("echo", "shell test_echo, no access table"),
+                       ("app", "shell pelko_app_ready, real access table + dispatcher")):
+        value = statistics.median(figures[kind])
+        print("  %-55s %.4f ms, ratio to bare %.3f" % (what + ":", value, value / bare))
+    if args.json:
+        with open(args.json, "w") as f:
+            json.dump(figures, f, indent=1)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -94,8 +94,20 @@
           host === "localhost" || host === "127.0.0.1";
     }
 
+    // The first MAX_TEXT code units, less the first half of a surrogate pair
+    // that the cut would split: a lone surrogate cannot travel to the shell
+    // as text, and the shell's channel drops a call that carries one.
+    function cutText(text) {
+      if (text.length <= MAX_TEXT) return text;
+      var end = MAX_TEXT;
+      var last = text.charCodeAt(end - 1);
+      var next = text.charCodeAt(end);
+      if (last >= 0xd800 && last <= 0xdbff && next >= 0xdc00 && next <= 0xdfff) end -= 1;
+      return text.slice(0, end);
+    }
+
     function onSpeak(data) {
-      var text = typeof data.text === "string" ? data.text.slice(0, MAX_TEXT).trim() : "";
+      var text = typeof data.text === "string" ? cutText(data.text).trim() : "";
       if (!text) return;
       var lang = typeof data.lang === "string" ? data.lang : "fa-IR";
       var rate = data.rate;

@@ -35,7 +35,8 @@ test("speak passes text, language and rate on", async () => {
     // [name, message fields, expected tts_speak arguments or null]
     ["plain", { text: "salam", lang: "en-US", rate: 1.5 }, { text: "salam", lang: "en-US", rate: 1.5 }],
     ["cut to 400 code units, then trimmed", { text: longText }, { text: "a".repeat(390), lang: "fa-IR", rate: 1 }],
-    ["a surrogate pair counts as two", { text: "x".repeat(399) + "😀" }, { text: "x".repeat(399) + "\ud83d", lang: "fa-IR", rate: 1 }],
+    ["a surrogate pair counts as two, and is not split", { text: "x".repeat(399) + "😀" }, { text: "x".repeat(399), lang: "fa-IR", rate: 1 }],
+    ["a pair before the cut stays whole", { text: "x".repeat(398) + "😀" + "y" }, { text: "x".repeat(398) + "😀", lang: "fa-IR", rate: 1 }],
     ["only spaces", { text: "   \n\t " }, null],
     ["text not a text", { text: 42 }, null],
     ["no text", {}, null],

@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 
+#include "bridge_commands.hpp"
 #include "test_open_window.hpp"
 
 namespace pelko::testdriver {
@@ -44,7 +45,10 @@ bool is_test_command(std::string_view command) {
 webshell::CommandHandler make_test_commands(std::optional<std::string> report_file) {
   std::shared_ptr<ReportFile> report;
   if (report_file) report = std::make_shared<ReportFile>(*report_file);
-  return [report](const webshell::Invoke& invoke) {
+  auto bridge =
+      make_bridge_commands([report](const std::string& line) { return report && report->append(line); });
+  return [report, bridge](const webshell::Invoke& invoke) {
+    if (bridge(invoke)) return true;
     const std::string& command = invoke.command();
     if (command == "test_echo") {
       invoke.resolve(invoke.payload());

@@ -1,7 +1,8 @@
 // Commands that only the test driver offers pages:
 //   test_report  the payload (a JSON object) becomes one line of the report file;
 //   test_echo    resolves with its payload at once;
-//   test_open_window  opens a further window (test_open_window.hpp).
+//   test_open_window  opens a further window (test_open_window.hpp);
+//   test_bridge_script and the speech stand-ins (bridge_commands.hpp).
 #pragma once
 
 #include <optional>
@@ -11,7 +12,8 @@
 
 namespace pelko::testdriver {
 
-inline constexpr const char* kTestCommands[] = {"test_report", "test_echo", "test_open_window"};
+inline constexpr const char* kTestCommands[] = {"test_report", "test_echo", "test_open_window",
+                                                "test_bridge_script"};
 
 bool is_test_command(std::string_view command);
 

@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <atomic>
 #include <future>
 #include <thread>
@@ -118,6 +120,13 @@ window.__PELKO_IPC__.invoke("seen", { had });
 )PAGE";
 
 TEST(BrowsingData, ClearedBeforeTheNextPageFromAnyThread) {
+  // A data folder of this run alone, so that the first page really starts
+  // without stored data. Each case runs in its own process, and GLib reads
+  // these variables only once the shell asks for them.
+  char data_home[] = "/tmp/pelko-browsing-data-XXXXXX";
+  ASSERT_NE(mkdtemp(data_home), nullptr);
+  setenv("XDG_DATA_HOME", data_home, 1);
+  setenv("XDG_CACHE_HOME", data_home, 1);
   std::vector<bool> seen;  // main thread only
   std::promise<bool> worker_cleared;
   TestOptions options;

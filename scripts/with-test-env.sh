@@ -23,8 +23,6 @@ Xvfb -displayfd 4 -screen 0 1920x1080x24 -nolisten tcp 4>"$HOME/display" 2>"$HOM
 xvfb=$!
 for _ in $(seq 100); do [ -s "$HOME/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(cat "$HOME/display")"
-# No accessibility bus: nothing in the tests uses it, and starting it slows every window.
-export NO_AT_BRIDGE=1
 openbox --sm-disable >"$HOME/openbox.log" 2>&1 &
 wm=$!
 for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done

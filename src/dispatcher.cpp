@@ -4,6 +4,7 @@
 
 #include "gate_commands.hpp"
 #include "pending_commands.hpp"
+#include "signin/signin_commands.hpp"
 
 namespace pelko {
 namespace {
@@ -23,11 +24,11 @@ constexpr std::array<CommandRow, 17> rows{{
     {"pelko_update_begin", sync, pending::update_begin},
     {"pelko_update_chunk", sync, pending::update_chunk},
     {"pelko_update_install", sync, pending::update_install},
-    {"pelko_signin_state", sync, pending::signin_state},
-    {"pelko_signin_mint", task, pending::signin_mint},
-    {"pelko_signin_share", task, pending::signin_share},
-    {"pelko_signin_forget", task, pending::signin_forget},
-    {"pelko_signin_forget_here", task, pending::signin_forget_here},
+    {"pelko_signin_state", sync, pelko_signin_state},
+    {"pelko_signin_mint", task, pelko_signin_mint},
+    {"pelko_signin_share", task, pelko_signin_share},
+    {"pelko_signin_forget", task, pelko_signin_forget},
+    {"pelko_signin_forget_here", task, pelko_signin_forget_here},
 }};
 
 // The call and the body are parameters, so they live in the coroutine's own

@@ -81,24 +81,4 @@ void update_chunk(const webshell::Invoke& call) {
 
 void update_install(const webshell::Invoke& call) { not_available(call); }
 
-void signin_state(const webshell::Invoke& call) {
-  if (read_window(call)) not_available(call);
-}
-
-void signin_mint(const webshell::Invoke& call) {
-  const auto args = call.args();
-  if (read_all(call, [&] { return args.text("access"); }) && read_window(call)) not_available(call);
-}
-
-void signin_share(const webshell::Invoke& call) {
-  const auto args = call.args();
-  if (read_all(call, [&] { return args.text("ticket"); }) && read_window(call)) not_available(call);
-}
-
-void signin_forget(const webshell::Invoke& call) { not_available(call); }
-
-void signin_forget_here(const webshell::Invoke& call) {
-  if (read_window(call)) not_available(call);
-}
-
 }  // namespace pelko::pending

@@ -16,10 +16,5 @@ void open_app_window(const webshell::Invoke& call);
 void update_begin(const webshell::Invoke& call);
 void update_chunk(const webshell::Invoke& call);
 void update_install(const webshell::Invoke& call);
-void signin_state(const webshell::Invoke& call);
-void signin_mint(const webshell::Invoke& call);
-void signin_share(const webshell::Invoke& call);
-void signin_forget(const webshell::Invoke& call);
-void signin_forget_here(const webshell::Invoke& call);
 
 }  // namespace pelko::pending

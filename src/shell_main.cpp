@@ -14,6 +14,7 @@
 #include "fatal.hpp"
 #include "platform/text/utf8.hpp"
 #include "setup_hook.hpp"
+#include "signin/signin_http_settings.hpp"
 #include "start_url.hpp"
 
 namespace pelko {
@@ -43,6 +44,7 @@ void shell_main(int argc, char** argv, ShellOptions options) {
     if (const auto code = run_command_line_mode(args)) exit_now(*code);
     remember_process_arguments(std::move(args));
   }
+  set_signin_http_options(options.https_ca_file, options.https_resolve);
   apply_environment_defaults();
   auto start_url = std::make_shared<const std::string>(choose_start_url(process_arguments()));
   std::string name = display_name();

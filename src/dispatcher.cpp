@@ -5,6 +5,8 @@
 #include "gate_commands.hpp"
 #include "pending_commands.hpp"
 #include "signin/signin_commands.hpp"
+#include "speech/speech_commands.hpp"
+#include "windows/window_commands.hpp"
 
 namespace pelko {
 namespace {
@@ -12,15 +14,15 @@ namespace {
 using enum CommandKind;
 
 constexpr std::array<CommandRow, 17> rows{{
-    {"tts_stop", sync, pending::tts_stop},
-    {"tts_speak", sync, pending::tts_speak},
-    {"tts_available", sync, pending::tts_available},
+    {"tts_stop", sync, tts_stop},
+    {"tts_speak", sync, tts_speak},
+    {"tts_available", sync, tts_available},
     {"pelko_gate_open", sync, gate_open},
     {"pelko_gate_show", sync, gate_open},
     {"pelko_app_ready", sync, app_ready},
-    {"pelko_window_ctl", task, pending::window_ctl},
-    {"pelko_open_window", task, pending::open_window},
-    {"pelko_open_app_window", sync, pending::open_app_window},
+    {"pelko_window_ctl", task, pelko_window_ctl},
+    {"pelko_open_window", task, pelko_open_window},
+    {"pelko_open_app_window", sync, pelko_open_app_window},
     {"pelko_update_begin", sync, pending::update_begin},
     {"pelko_update_chunk", sync, pending::update_chunk},
     {"pelko_update_install", sync, pending::update_install},

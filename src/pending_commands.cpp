@@ -24,48 +24,7 @@ bool read_all(const webshell::Invoke& call, const Reads&... reads) {
   return ok;
 }
 
-bool read_window(const webshell::Invoke& call) {
-  const auto window = call.window();
-  if (!window) call.reject(window.error());
-  return window.ok();
-}
-
 }  // namespace
-
-void tts_stop(const webshell::Invoke& call) { not_available(call); }
-
-void tts_speak(const webshell::Invoke& call) {
-  const auto args = call.args();
-  if (read_all(
-          call, [&] { return args.text("text"); }, [&] { return args.opt_text("lang"); },
-          [&] { return args.opt_number("rate"); }))
-    not_available(call);
-}
-
-void tts_available(const webshell::Invoke& call) { not_available(call); }
-
-void window_ctl(const webshell::Invoke& call) {
-  const auto args = call.args();
-  if (read_window(call) &&
-      read_all(
-          call, [&] { return args.text("op"); }, [&] { return args.opt_number("width"); },
-          [&] { return args.opt_number("height"); }))
-    not_available(call);
-}
-
-void open_window(const webshell::Invoke& call) {
-  const auto args = call.args();
-  if (read_all(
-          call, [&] { return args.text("url"); }, [&] { return args.opt_number("width"); },
-          [&] { return args.opt_number("height"); }, [&] { return args.opt_text("label"); },
-          [&] { return args.opt_text("title"); }))
-    not_available(call);
-}
-
-void open_app_window(const webshell::Invoke& call) {
-  const auto args = call.args();
-  if (read_all(call, [&] { return args.text("url"); })) not_available(call);
-}
 
 void update_begin(const webshell::Invoke& call) {
   const auto args = call.args();

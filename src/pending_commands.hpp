@@ -7,12 +7,6 @@
 
 namespace pelko::pending {
 
-void tts_stop(const webshell::Invoke& call);
-void tts_speak(const webshell::Invoke& call);
-void tts_available(const webshell::Invoke& call);
-void window_ctl(const webshell::Invoke& call);
-void open_window(const webshell::Invoke& call);
-void open_app_window(const webshell::Invoke& call);
 void update_begin(const webshell::Invoke& call);
 void update_chunk(const webshell::Invoke& call);
 void update_install(const webshell::Invoke& call);

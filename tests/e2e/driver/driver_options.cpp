@@ -23,6 +23,9 @@ ParseResult parse_driver_options(const std::vector<std::string>& argv) {
   std::size_t i = 1;
   for (; i < argv.size(); ++i) {
     const std::string& arg = argv[i];
+    // A bare address first: a second shell that the shell itself started
+    // with its own executable, which gets no test settings.
+    if (i == 1 && !arg.starts_with("--")) break;
     if (arg == "--") {
       ++i;
       break;

@@ -36,13 +36,18 @@ TEST(DriverOptions, ShellGetsOnlyTheProgramPathWithoutSeparator) {
   r = parse_driver_options({"drv", "--", ""});
   ASSERT_TRUE(r.options);
   EXPECT_EQ(r.options->shell_args, (Args{"drv", ""}));
+  // A shell that the shell started with its own executable: a bare address,
+  // no test settings.
+  r = parse_driver_options({"drv", "https://app.pelko.ir/", "--allow-all"});
+  ASSERT_TRUE(r.options);
+  EXPECT_EQ(r.options->shell_args, (Args{"drv", "https://app.pelko.ir/", "--allow-all"}));
+  EXPECT_FALSE(r.options->allow_all);
 }
 
 TEST(DriverOptions, RejectsUnknownAndMalformedFlags) {
-  for (const Args& args :
-       {Args{"drv", "--proxy"}, Args{"drv", "--proxyx=1"}, Args{"drv", "--accept-cert=nohost"},
-        Args{"drv", "--accept-cert==/c.pem"}, Args{"drv", "--accept-cert=host="},
-        Args{"drv", "https://app.pelko.ir/"}, Args{"drv", "--allow-all=1"}}) {
+  for (const Args& args : {Args{"drv", "--proxy"}, Args{"drv", "--proxyx=1"},
+                           Args{"drv", "--accept-cert=nohost"}, Args{"drv", "--accept-cert==/c.pem"},
+                           Args{"drv", "--accept-cert=host="}, Args{"drv", "--allow-all=1"}}) {
     auto r = parse_driver_options(args);
     EXPECT_FALSE(r.options) << args[1];
     EXPECT_FALSE(r.error.empty()) << args[1];

@@ -38,6 +38,12 @@ struct Status {
   explicit operator bool() const { return ok(); }
 };
 
+// Runs `program` with `arguments` and the chosen streams and waits for it to
+// end, with no time limit. Its exit code (-1 when a signal ended it), or none
+// when it cannot be started.
+std::optional<int> run_and_wait(const std::string& program, const std::vector<std::string>& arguments,
+                                StandardStreams streams);
+
 // Starts `program` with `arguments` and the chosen streams, and neither waits
 // for it nor keeps it: the child is never left as a zombie of this process.
 Status start_detached(const std::string& program, const std::vector<std::string>& arguments,

@@ -1,0 +1,145 @@
+"""The window commands in the real shell, with the program's own access
+table: resizing and closing windows, further windows by label, and a second
+shell process."""
+
+import re
+import unittest
+
+import grant_results as gr
+import harness
+import steps_page
+from e2e_case import ShellTestCase
+from steps_page import ARG_ERROR
+
+OK = {"ok": True, "value": None}
+DEFAULT_TITLE = "\u067e\u0644\u06a9\u0648"
+NOT_OWN = {"ok": False, "value": "ready: not the application's own page"}
+ENV = {"PELKO_SHARED_SIGNIN": "0"}
+
+
+def inner_size(window):
+    out = harness.run_tool("xwininfo", "-id", window)
+    if out is None:
+        return None
+    text = out.decode()
+    return (int(re.search(r"Width: (\d+)", text).group(1)), int(re.search(r"Height: (\d+)", text).group(1)))
+
+
+def windows_of(pid):
+    """{window id: title} of the top-level windows of process `pid`."""
+    listing = harness.run_tool("wmctrl", "-lp") or b""
+    found = {}
+    for line in listing.decode("utf-8", "replace").splitlines():
+        fields = line.split(None, 4)
+        if len(fields) >= 3 and fields[2] == str(pid):
+            found[fields[0]] = None
+    return found
+
+
+def process_arguments(pid):
+    try:
+        with open("/proc/%d/cmdline" % pid, "rb") as f:
+            return [a.decode() for a in f.read().split(b"\0")[:-1]]
+    except OSError:
+        return None
+
+
+class WindowCommandsTest(ShellTestCase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        gr.prepare(cls.service)
+
+    def titled_windows(self, run):
+        return {window: run.window_name(window) for window in windows_of(run.pid)}
+
+    def test_window_ctl_and_further_windows(self):
+        battle, other, game, closer, main = (gr.new_run(n) for n in ("battle", "other", "game", "closer", "main"))
+        go = "/steps/go-" + battle
+        # The battle window maximizes itself, waits for the test to see it, and
+        # then asks for a size below the bounds.
+        battle_page = steps_page.address(battle, [["pelko_app_ready", {}], ["pelko_window_ctl", {"op": "maximize"}],
+                                                  ["wait", go], ["pelko_window_ctl", {"op": "size", "width": 100}]])
+        cases = [
+            ("pelko_open_window", {"url": battle_page, "label": "pelko-battle-x!"}, OK),
+            # The same label again: the first window is shown and keeps its page.
+            ("pelko_open_window", {"url": steps_page.address(other, []), "label": "pelko-battle-x",
+                                   "title": "other"}, OK),
+            ("pelko_open_window", {"url": steps_page.address(game, [["pelko_app_ready", {}]]), "label": "?! .",
+                                   "title": "game", "width": 200, "height": 100}, OK),
+            ("pelko_open_window", {"url": steps_page.address(closer, [], after=["pelko_window_ctl", {"op": "close"}]),
+                                   "label": "pelko-battle-closer", "title": "closer"}, OK),
+            ("pelko_open_window", {"url": "https://app.pelko.ir/", "label": "ma in"}, OK),
+            ("pelko_open_window", {"url": "http://app.pelko.ir/steps/steps.html"},
+             {"ok": False, "value": "pelko_open_window: foreign host refused"}),
+            ("pelko_open_window", {"url": "https://www.pelko.ir/"},
+             {"ok": False, "value": "pelko_open_window: foreign host refused"}),
+            ("pelko_open_window", {"url": "no address"}, {"ok": False, "value": "pelko_open_window: bad address"}),
+            ("pelko_open_window", {"url": "https://app.pelko.ir/", "width": "wide"}, ARG_ERROR),
+            ("pelko_open_app_window", {"url": "no address"}, {"ok": False, "value": "bad address"}),
+            ("pelko_open_app_window", {"url": "https://www.pelko.ir/x"}, {"ok": False, "value": "foreign host refused"}),
+            ("pelko_window_ctl", {"op": "Size"}, {"ok": False, "value": "pelko_window_ctl: unknown op"}),
+            ("pelko_window_ctl", {"op": "close", "width": "wide"}, ARG_ERROR),
+            ("pelko_window_ctl", {"op": "size", "width": 700.4, "height": 500}, OK),
+        ]
+        run = self.start_shell(steps_page.address(main, [[c, a] for c, a, _ in cases]), env=ENV)
+        main_window = run.window()
+        self.assertIn("_NET_WM_STATE_MAXIMIZED_VERT", harness.wait_for(
+            lambda: run.window_state(main_window), "the main window's state"))
+        steps_page.assert_results(self, gr.wait_result(run, main), cases)
+
+        # The default label matches no grant.
+        report = gr.wait_result(run, game)
+        self.assertEqual(report["results"], [{"ok": False, "value": gr.refusal("pelko_app_ready")}])
+        gr.wait_result(run, closer)
+
+        # "size" takes the maximized main window back to a normal one of that size.
+        harness.wait_for(lambda: "_NET_WM_STATE_MAXIMIZED_VERT" not in run.window_state(main_window),
+                         "the main window to leave maximized")
+        harness.wait_for(lambda: inner_size(main_window) == (700, 500), "the main window at 700 x 500")
+        # The window that closed itself is gone; the others stay, the
+        # reopened label once, with the default title.
+        expected_titles = sorted([DEFAULT_TITLE, "game", run.window_name(main_window)])
+        titles = harness.wait_for(
+            lambda: (lambda t: t if sorted(map(str, t.values())) == expected_titles else None)(self.titled_windows(run)),
+            "the main, battle and game windows only")
+        by_title = {t: w for w, t in titles.items()}
+        harness.wait_for(lambda: inner_size(by_title["game"]) == (480, 360), "the game window at 480 x 360")
+
+        battle_window = by_title[DEFAULT_TITLE]
+        harness.wait_for(lambda: "_NET_WM_STATE_MAXIMIZED_VERT" in run.window_state(battle_window),
+                         "the battle window maximized")
+        self.service.route(path=go, status=200, body="go")
+        # A granted label: commands get through, and it is not the own page.
+        report = gr.wait_result(run, battle)
+        self.assertEqual(report["results"], [NOT_OWN, OK, OK, OK])
+        self.assertEqual(report["panel_url"], harness.DEFAULT_START_URL)
+        self.assertFalse(report["boot_lang_set"])
+        harness.wait_for(lambda: "_NET_WM_STATE_MAXIMIZED_VERT" not in run.window_state(battle_window),
+                         "the battle window to leave maximized")
+        harness.wait_for(lambda: inner_size(battle_window) == (320, 800), "the battle window at 320 x 800")
+        self.assertNotIn(other, [r.get("run") for r in gr.reports(self.service)])
+
+    def test_open_app_window_starts_a_second_shell(self):
+        main = gr.new_run("app-window")
+        address = "https://app.pelko.ir/app/quorel?second=1"
+        cases = [("pelko_open_app_window", {"url": "https://APP.pelko.ir:443/app/quorel?second=1"}, OK)]
+        run = self.start_shell(steps_page.address(main, [[c, a] for c, a, _ in cases]), env=ENV)
+        steps_page.assert_results(self, gr.wait_result(run, main), cases)
+
+        def second():
+            for pid in run.group_members():
+                if pid != run.pid and process_arguments(pid) == [harness.driver_path(), address]:
+                    return pid
+            return None
+
+        pid = harness.wait_for(second, "a second shell with the address as its argument")
+        window = harness.wait_for(lambda: run.check_alive() or list(windows_of(pid)), "the second shell's window")[0]
+        harness.run_tool("wmctrl", "-i", "-c", window)
+        harness.wait_for(lambda: pid not in run.group_members(), "the second shell to end")
+        # The first shell keeps running.
+        run.check_alive()
+
+
+if __name__ == "__main__":
+    unittest.main()

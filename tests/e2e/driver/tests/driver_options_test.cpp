@@ -8,10 +8,12 @@ namespace {
 using Args = std::vector<std::string>;
 
 TEST(DriverOptions, SplitsDriverFlagsFromShellArguments) {
-  auto r = parse_driver_options({"drv", "--proxy=http://127.0.0.1:9", "--accept-cert=app.pelko.ir=/c.pem",
-                                 "--accept-cert=www.pelko.ir=/d.pem", "--https-ca=/ca.pem",
-                                 "--https-resolve=app.pelko.ir:443:127.0.0.1", "--report=/r.jsonl",
-                                 "--allow-all", "--", "https://app.pelko.ir/x", "--report=/not-mine"});
+  auto r =
+      parse_driver_options({"drv", "--proxy=http://127.0.0.1:9", "--accept-cert=app.pelko.ir=/c.pem",
+                            "--accept-cert=www.pelko.ir=/d.pem", "--https-ca=/ca.pem",
+                            "--https-resolve=app.pelko.ir:443:127.0.0.1", "--report=/r.jsonl", "--allow-all",
+                            "--installer-signer-key=/k.asc", "--installer-signer-fingerprint=AB12", "--",
+                            "https://app.pelko.ir/x", "--report=/not-mine"});
   ASSERT_TRUE(r.options) << r.error;
   const DriverOptions& o = *r.options;
   EXPECT_EQ(o.proxy, "http://127.0.0.1:9");
@@ -22,6 +24,8 @@ TEST(DriverOptions, SplitsDriverFlagsFromShellArguments) {
   EXPECT_EQ(o.https_resolve, "app.pelko.ir:443:127.0.0.1");
   EXPECT_EQ(o.report_file, "/r.jsonl");
   EXPECT_TRUE(o.allow_all);
+  EXPECT_EQ(o.installer_signer_key, "/k.asc");
+  EXPECT_EQ(o.installer_signer_fingerprint, "AB12");
   // Everything after "--" is the shell's, flags that look like ours too.
   EXPECT_EQ(o.shell_args, (Args{"drv", "https://app.pelko.ir/x", "--report=/not-mine"}));
 }

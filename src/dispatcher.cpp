@@ -3,9 +3,9 @@
 #include <array>
 
 #include "gate_commands.hpp"
-#include "pending_commands.hpp"
 #include "signin/signin_commands.hpp"
 #include "speech/speech_commands.hpp"
+#include "update/update_commands.hpp"
 #include "windows/window_commands.hpp"
 
 namespace pelko {
@@ -23,9 +23,9 @@ constexpr std::array<CommandRow, 17> rows{{
     {"pelko_window_ctl", task, pelko_window_ctl},
     {"pelko_open_window", task, pelko_open_window},
     {"pelko_open_app_window", sync, pelko_open_app_window},
-    {"pelko_update_begin", sync, pending::update_begin},
-    {"pelko_update_chunk", sync, pending::update_chunk},
-    {"pelko_update_install", sync, pending::update_install},
+    {"pelko_update_begin", sync, update_begin_command},
+    {"pelko_update_chunk", sync, update_chunk_command},
+    {"pelko_update_install", sync, update_install_command},
     {"pelko_signin_state", sync, pelko_signin_state},
     {"pelko_signin_mint", task, pelko_signin_mint},
     {"pelko_signin_share", task, pelko_signin_share},

@@ -45,6 +45,10 @@ ParseResult parse_driver_options(const std::vector<std::string>& argv) {
       options.https_resolve = *v;
     } else if (auto v = flag_value(arg, "report")) {
       options.report_file = *v;
+    } else if (auto v = flag_value(arg, "installer-signer-key")) {
+      options.installer_signer_key = *v;
+    } else if (auto v = flag_value(arg, "installer-signer-fingerprint")) {
+      options.installer_signer_fingerprint = *v;
     } else {
       return fail("unknown driver flag (shell arguments go after --): " + arg);
     }

@@ -16,6 +16,8 @@ struct DriverOptions {
   std::optional<std::string> https_resolve;                         // --https-resolve=HOST:PORT:ADDR
   std::optional<std::string> report_file;                           // --report=FILE
   bool allow_all = false;                                           // --allow-all
+  std::optional<std::string> installer_signer_key;                  // --installer-signer-key=FILE
+  std::optional<std::string> installer_signer_fingerprint;          // --installer-signer-fingerprint=FPR
   // What the shell gets: the program path, then everything after "--".
   std::vector<std::string> shell_args;
 };

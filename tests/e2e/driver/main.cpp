@@ -3,7 +3,8 @@
 //
 //   pelko-quorel-testdriver [--proxy=URL] [--accept-cert=HOST=PEMFILE]...
 //       [--https-ca=FILE] [--https-resolve=HOST:PORT:ADDR] [--report=FILE]
-//       [--allow-all] -- [shell arguments...]
+//       [--allow-all] [--installer-signer-key=FILE] [--installer-signer-fingerprint=FPR]
+//       -- [shell arguments...]
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "shell_main.hpp"
 #include "test_authority.hpp"
 #include "test_commands.hpp"
+#include "update/installer_signer.hpp"
 
 namespace {
 
@@ -54,6 +56,10 @@ int main(int argc, char** argv) {
   options.webshell.extra_commands = make_test_commands(driver.report_file);
   options.https_ca_file = driver.https_ca_file;
   options.https_resolve = driver.https_resolve;
+  // A test signer in place of the build's, for this process only.
+  if (driver.installer_signer_key || driver.installer_signer_fingerprint)
+    pelko::replace_installer_signer(
+        {driver.installer_signer_key.value_or(""), driver.installer_signer_fingerprint.value_or("")});
 
   // shell_main never returns, so these stay alive for the process.
   static std::vector<std::string> shell_args = std::move(driver.shell_args);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <future>
 #include <latch>
+#include <string>
 
 #include "app_state.hpp"
 #include "webshell/app.hpp"
@@ -73,6 +74,25 @@ TEST(Runtime, BlockingJobThatThrowsGivesNone) {
   });
   ASSERT_TRUE(arrives(future));
   EXPECT_TRUE(future.get());
+}
+
+// Jobs that own memory (a text, a path) travel to the pool and back intact,
+// many times over; under the address sanitizer a double destruction of the
+// job fails this test.
+TEST(Runtime, JobsOwningMemoryAreDestroyedOnce) {
+  Runtime runtime(2, 2);
+  for (std::size_t i = 0; i < 200; ++i) {
+    std::promise<std::size_t> done;
+    auto future = done.get_future();
+    const std::string text(64 + i, 'x');
+    runtime.spawn([&runtime, &done, text]() -> Task<void> {
+      auto measure = [text] { return text.size(); };
+      const auto result = co_await runtime.run_blocking(std::move(measure));
+      done.set_value(result.value_or(0));
+    });
+    ASSERT_TRUE(arrives(future));
+    EXPECT_EQ(future.get(), 64 + i);
+  }
 }
 
 TEST(Runtime, TaskResumesOnAWorkerNotOnTheBlockingPool) {

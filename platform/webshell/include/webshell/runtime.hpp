@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -34,22 +35,38 @@ class Runtime {
   // Runs `job` on the blocking pool and resumes the awaiting task with its
   // result, or with none when the job ended without one (it threw, or the
   // pool was shut down).
+  //
+  // GCC 12 destroys a temporary closure that stands in a co_await
+  // expression twice (a double free when its captures own memory). So the
+  // job reaches the pool inside a shared_ptr, never as a temporary closure,
+  // and callers bind a job that captures owning values to a named local
+  // before they await it.
   template <class F, class R = std::invoke_result_t<F>>
   Task<std::optional<R>> run_blocking(F job) {
-    try {
-      R result = co_await boost::asio::co_spawn(
-          blocking_.get_executor(), [job = std::move(job)]() mutable -> Task<R> { co_return job(); },
-          boost::asio::use_awaitable);
-      co_return std::optional<R>(std::move(result));
-    } catch (...) {
-      co_return std::nullopt;
-    }
+    return await_blocking<F, R>(blocking_.get_executor(), std::make_shared<F>(std::move(job)));
   }
 
   boost::asio::thread_pool& workers() { return workers_; }
   boost::asio::thread_pool& blocking_pool() { return blocking_; }
 
  private:
+  template <class F, class R>
+  static Task<R> call_job(std::shared_ptr<F> job) {
+    co_return (*job)();
+  }
+
+  template <class F, class R>
+  static Task<std::optional<R>> await_blocking(boost::asio::thread_pool::executor_type pool,
+                                               std::shared_ptr<F> job) {
+    try {
+      R result =
+          co_await boost::asio::co_spawn(pool, call_job<F, R>(std::move(job)), boost::asio::use_awaitable);
+      co_return std::optional<R>(std::move(result));
+    } catch (...) {
+      co_return std::nullopt;
+    }
+  }
+
   boost::asio::thread_pool workers_;
   boost::asio::thread_pool blocking_;
 };

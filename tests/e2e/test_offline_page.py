@@ -70,7 +70,7 @@ class OfflinePageTest(unittest.TestCase):
         ]
         for env, args, title, loaded in cases:
             with self.subTest(title=title, args=args):
-                self.assertFalse(self.service.running())
+                self.service.stop()
                 run = self.start_shell(*args, env=env)
                 self.assert_offline_page(wait_offline_page(run, title), title)
 
@@ -81,7 +81,6 @@ class OfflinePageTest(unittest.TestCase):
                 path = loaded.split(harness.SERVICE_HOST, 1)[1].split("?", 1)[0]
                 self.assertEqual(page_loads(self.service, path), [loaded.split(harness.SERVICE_HOST, 1)[1]])
                 run.stop()
-                self.service.stop()
 
     def test_a_failed_link_shows_the_page_and_its_retry_goes_to_the_start_address(self):
         start = "https://app.pelko.ir/bridge/link-panel.html?standalone=1&sv=1.1.0.15"

@@ -123,6 +123,8 @@ class SelfUpdateTest(ShellTestCase):
             {"received": 2400, "total": 3000, "percent": 80},
             {"received": 3000, "total": 3000, "percent": 100},
         ])
+        # The payload's keys arrive in the order the event writes them.
+        self.assertEqual([list(e) for e in installer_events], [["received", "total", "percent"]] * 3)
         with open(path, "rb") as f:
             self.assertEqual(f.read(), INSTALLER)
         # The shell ends by itself, without its window being closed.

@@ -23,7 +23,8 @@
 
 namespace webshell {
 
-using Json = nlohmann::json;
+// Objects keep the order their keys were written in, in replies and events.
+using Json = nlohmann::ordered_json;
 
 namespace detail {
 struct AppState;

@@ -36,6 +36,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/posix/unique_fd.hpp"
 #include "signin/detail/device_lock_hooks.hpp"
 #include "signin/signin_dir.hpp"
 
@@ -61,21 +62,7 @@ std::string errno_text(const std::filesystem::path& path, int error) {
   return path.string() + ": " + std::strerror(error);
 }
 
-// An open file descriptor, closed when it ends.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  explicit operator bool() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
+using Fd = platform::posix::UniqueFd;
 
 // The takeover guard on "device.lock.guard"; held while the Fd is open with
 // the flock taken.

@@ -12,6 +12,7 @@
 #include "fatal.hpp"
 #include "installer_name.hpp"
 #include "installer_start.hpp"
+#include "platform/posix/unique_fd.hpp"
 #include "update_folder.hpp"
 #include "verify_installer.hpp"
 
@@ -20,24 +21,7 @@ namespace {
 
 constexpr const char* kNoDownload = "no download in progress";
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() { close(); }
-  int get() const { return fd_; }
-  // The error number of a failed close, 0 on success.
-  int close() {
-    if (fd_ < 0) return 0;
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result == 0 ? 0 : errno;
-  }
-
- private:
-  int fd_;
-};
+using Fd = platform::posix::UniqueFd;
 
 // Writes everything, retrying short writes; the error number or 0.
 int write_all(int fd, std::string_view bytes) {

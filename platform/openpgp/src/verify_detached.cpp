@@ -10,6 +10,7 @@
 
 #include "gpg_home.hpp"
 #include "platform/openpgp/verify.hpp"
+#include "platform/posix/unique_fd.hpp"
 
 namespace platform::openpgp {
 namespace {
@@ -27,19 +28,7 @@ using Context = std::unique_ptr<std::remove_pointer_t<gpgme_ctx_t>, ContextDelet
 using Data = std::unique_ptr<std::remove_pointer_t<gpgme_data_t>, DataDeleter>;
 using Key = std::unique_ptr<std::remove_pointer_t<gpgme_key_t>, KeyDeleter>;
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
+using Fd = platform::posix::UniqueFd;
 
 Status failure(std::string why) { return Status{std::move(why)}; }
 

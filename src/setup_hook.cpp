@@ -1,5 +1,7 @@
 #include "setup_hook.hpp"
 
+#include <cctype>
+
 #include "boot_language.hpp"
 #include "display_name.hpp"
 #include "download_slot.hpp"
@@ -13,8 +15,14 @@
 namespace pelko {
 namespace {
 
+// "http" in any letter case: a start address typed as "HTTPS://..." is
+// accepted (the parser lower-cases the scheme) and must load as such, not
+// fall back to the embedded placeholder page.
 bool is_http_address(const std::string& address) {
-  return address.size() >= 4 && address.starts_with("http");
+  if (address.size() < 4) return false;
+  for (std::size_t i = 0; i < 4; ++i)
+    if (std::tolower(static_cast<unsigned char>(address[i])) != "http"[i]) return false;
+  return true;
 }
 
 }  // namespace

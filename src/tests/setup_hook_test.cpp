@@ -37,6 +37,13 @@ TEST(MainWindowBuilder, Settings) {
   EXPECT_EQ(builder.init_scripts, std::vector<std::string>{"script"});
 }
 
+TEST(MainWindowContent, HttpInAnyLetterCaseLoadsTheAddress) {
+  // The start address keeps the capitals typed on the command line.
+  const auto content = main_window_content("HTTPS://App.Example/app/quorel");
+  EXPECT_EQ(content.url, "https://app.example/app/quorel");
+  EXPECT_FALSE(content.asset_path);
+}
+
 TEST(MainWindowContent, NonHttpAddressLoadsTheEmbeddedPage) {
   for (const char* address : {"", "htt", "file:///x", "about:blank"}) {
     const auto content = main_window_content(address);

@@ -14,6 +14,8 @@ class StartAddressTest(ShellTestCase):
             ("https://app.pelko.ir/e2e/probe.html?a=1&b=two", "https://app.pelko.ir/e2e/probe.html?a=1&b=two"),
             # The host as the parser gives it decides; the text keeps its capitals.
             ("https://APP.Pelko.IR/e2e/probe.html?caps=1", "https://app.pelko.ir/e2e/probe.html?caps=1"),
+            # A scheme in capitals too: the window still loads the address.
+            ("HTTPS://APP.PELKO.IR/e2e/probe.html?caps=2", "https://app.pelko.ir/e2e/probe.html?caps=2"),
             ("https://app.pelko.ir:443/e2e/probe.html?port=1#top", "https://app.pelko.ir/e2e/probe.html?port=1#top"),
             # Quotes and backslashes must still give a well-formed script.
             ('https://app.pelko.ir/e2e/probe.html?q="x\\y', None),

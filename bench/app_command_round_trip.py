@@ -79,18 +79,8 @@ def one_run(kind, args, service, run_id, tmp):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--driver", required=True, help="the built pelko-quorel-testdriver")
-    parser.add_argument("--bare", required=True, help="the built bare-webkit")
-    parser.add_argument("--runs", type=int, default=7)
-    parser.add_argument("--batches", type=int, default=10, help="round-trip batches per run")
-    parser.add_argument("--batch", type=int, default=400, help="sequential calls per batch")
-    parser.add_argument("--json", help="also write the raw figures here")
-    args = parser.parse_args()
-
-    service = harness.PageService(pages=(os.path.join(HERE, "pages"),))
-    tmp = tempfile.mkdtemp(prefix="pelko-bench-")
-    service.route(path="/bench/result", status=204)
+    args = shell_vs_bare.parse_arguments(__doc__, runs=7)
+    service, tmp = shell_vs_bare.start_service()
     figures = {kind: [] for kind in KINDS}
     try:
         for kind in KINDS:

@@ -41,21 +41,6 @@ PAGE = "https://app.pelko.ir/bench/page.html"
 TIMEOUT = 120.0
 
 
-def group_members(pgid):
-    members = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open("/proc/%s/stat" % entry) as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-        except OSError:
-            continue
-        if fields[0] != "Z" and int(fields[2]) == pgid:
-            members.append(entry)
-    return members
-
-
 def status_kib(pid, field):
     try:
         with open("/proc/%s/status" % pid) as f:
@@ -102,7 +87,7 @@ class TreeSampler(threading.Thread):
 
     def run(self):
         while not self.done.is_set():
-            members = group_members(self.pgid)
+            members = harness.process_group_members(self.pgid)
             total = sum(pss_kib(pid) for pid in members)
             self.peak_pss = max(self.peak_pss, total)
             for pid in members:
@@ -188,7 +173,7 @@ def one_run(kind, args, service, run_id, tmp):
         if "error" in found:
             raise RuntimeError("%s page failed: %s" % (kind, found["error"]))
         hwm_by_kind = {}
-        for pid in group_members(proc.pid):
+        for pid in harness.process_group_members(proc.pid):
             kind_name = process_kind(pid, proc.pid)
             hwm_by_kind[kind_name] = hwm_by_kind.get(kind_name, 0) + status_kib(pid, "VmHWM")
         hwm = sum(hwm_by_kind.values())
@@ -207,19 +192,29 @@ def one_run(kind, args, service, run_id, tmp):
     }
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+def parse_arguments(description, runs):
+    """The command line both benchmarks take."""
+    parser = argparse.ArgumentParser(description=description, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--driver", required=True, help="the built pelko-quorel-testdriver")
     parser.add_argument("--bare", required=True, help="the built bare-webkit")
-    parser.add_argument("--runs", type=int, default=11)
+    parser.add_argument("--runs", type=int, default=runs)
     parser.add_argument("--batches", type=int, default=10, help="round-trip batches per run")
     parser.add_argument("--batch", type=int, default=400, help="sequential calls per batch")
     parser.add_argument("--json", help="also write the raw figures here")
-    args = parser.parse_args()
+    return parser.parse_args()
 
+
+def start_service():
+    """The test service with the benchmark pages, and a scratch folder."""
     service = harness.PageService(pages=(os.path.join(HERE, "pages"),))
     tmp = tempfile.mkdtemp(prefix="pelko-bench-")
     service.route(path="/bench/result", status=204)
+    return service, tmp
+
+
+def main():
+    args = parse_arguments(__doc__, runs=11)
+    service, tmp = start_service()
     figures = {"shell": [], "bare": []}
     try:
         for kind in ("shell", "bare"):

@@ -53,6 +53,24 @@ def run_tool(*argv):
     return done.stdout
 
 
+def process_group_members(pgid):
+    """Process ids (int) of the live processes in process group `pgid`."""
+    members = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                stat = f.read()
+        except OSError:
+            continue
+        fields = stat.rsplit(")", 1)[1].split()
+        # fields[0] is the state, [2] the process group.
+        if fields[0] != "Z" and int(fields[2]) == pgid:
+            members.append(int(entry))
+    return members
+
+
 class PageService:
     """The HTTPS test service on loopback, serving the folders in `pages`.
     Its certificate is made fresh for this run."""
@@ -244,20 +262,7 @@ class ShellRun:
 
     def group_members(self):
         """Processes still in the shell's process group (its WebKit helpers)."""
-        members = []
-        for entry in os.listdir("/proc"):
-            if not entry.isdigit():
-                continue
-            try:
-                with open("/proc/%s/stat" % entry) as f:
-                    stat = f.read()
-            except OSError:
-                continue
-            fields = stat.rsplit(")", 1)[1].split()
-            # fields[0] is the state, [2] the process group.
-            if fields[0] != "Z" and int(fields[2]) == self.pid:
-                members.append(int(entry))
-        return members
+        return process_group_members(self.pid)
 
     def stop(self):
         try:

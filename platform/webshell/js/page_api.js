@@ -19,6 +19,7 @@
   var post = channel.postMessage;
   var apply = Reflect.apply;
   var stringify = JSON.stringify;
+  var parse = JSON.parse;
   var create = Object.create;
   var freeze = Object.freeze;
   var defineProperty = Object.defineProperty;
@@ -31,8 +32,8 @@
   var consoleError = console.error;
   var consoleObject = console;
 
-  // Ids are unique across documents, so a reply or an event meant for an
-  // earlier document can never settle a call of this one.
+  // Ids are unique across documents, so an event meant for an earlier
+  // document can never reach a listener of this one.
   var nonceWords = new Uint32Array(2);
   apply(getRandomValues, crypto, [nonceWords]);
   var nonce = nonceWords[0].toString(36) + nonceWords[1].toString(36);
@@ -42,7 +43,6 @@
     return nonce + "-" + counter;
   }
 
-  var pending = create(null);
   var listeners = create(null);
 
   function invoke(command, args) {
@@ -61,8 +61,28 @@
         reject(error);
         return;
       }
-      pending[id] = { resolve: resolve, reject: reject };
-      apply(post, channel, [text]);
+      // The shell answers with the text {"ok": ..., "value": ...}; a call
+      // it dropped comes back undefined and stays pending, as does anything
+      // that is not an answer.
+      var answered = apply(post, channel, [text]);
+      apply(then, answered, [
+        function (reply) {
+          if (typeof reply !== "string") return;
+          var parsed;
+          try {
+            parsed = parse(reply);
+          } catch (error) {
+            return;
+          }
+          if (parsed === null || typeof parsed !== "object") return;
+          if (parsed.ok === true) {
+            resolve(parsed.value);
+          } else if (parsed.ok === false) {
+            reject(parsed.value);
+          }
+        },
+        function () {},
+      ]);
     });
   }
 
@@ -99,18 +119,6 @@
     });
   }
 
-  // Called by the shell with the answer to call `id`.
-  function reply(id, ok, value) {
-    var entry = pending[id];
-    if (!entry) return;
-    delete pending[id];
-    if (ok) {
-      entry.resolve(value);
-    } else {
-      entry.reject(value);
-    }
-  }
-
   // Called by the shell with an event for the listener `handlerId`.
   function deliver(handlerId, event) {
     var handler = listeners[handlerId];
@@ -127,7 +135,6 @@
   api.listen = listen;
   api.emit = emit;
   api.emitTo = emitTo;
-  api.__reply = reply;
   api.__event = deliver;
   defineProperty(window, "__PELKO_IPC__", {
     value: freeze(api),

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "gobject_ptr.hpp"
+#include "page_reply.hpp"
 #include "webshell/app.hpp"
 
 namespace webshell::detail {
@@ -73,8 +74,8 @@ struct WindowState {
 
   // Any thread.
   std::atomic<bool> closed{false};
-  // Bumped on every committed top-level load: replies and events carry the
-  // generation they were meant for and are dropped when it moved on.
+  // Bumped on every committed top-level load: events carry the generation
+  // they were meant for and are dropped when it moved on.
   std::atomic<std::uint64_t> generation{0};
   std::mutex mutex;  // guards listeners
   std::vector<std::function<void(const Window&, const WindowEvent&)>> listeners;
@@ -125,7 +126,9 @@ struct InvokeState {
   std::string command;
   Json payload;
   std::string id;
-  std::uint64_t generation = 0;
+  // Tied to the page that asked: a reply can reach no other document. A call
+  // that ends unanswered lets it go, and the page's call stays pending.
+  PageReply reply;
   std::atomic<bool> answered{false};
 };
 

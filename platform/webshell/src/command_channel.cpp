@@ -6,7 +6,6 @@
 
 #include "asset_scheme.hpp"
 #include "builtin/areas.hpp"
-#include "compat.hpp"
 #include "invoke_key.hpp"
 #include "window_parts.hpp"
 
@@ -40,7 +39,8 @@ void route(AppState& app, const Invoke& call, const std::string& command) {
   call.reject(not_found_text(command));
 }
 
-void handle_command(AppState& app, const std::shared_ptr<WindowState>& window, std::string id,
+void handle_command(AppState& app, const std::shared_ptr<WindowState>& window,
+                    WebKitScriptMessageReply* reply, JSCValue* message_value, std::string id,
                     std::string command, Json args) {
   auto state = std::make_shared<InvokeState>();
   state->app = app.weak_from_this();
@@ -48,7 +48,7 @@ void handle_command(AppState& app, const std::shared_ptr<WindowState>& window, s
   state->command = command;
   state->payload = std::move(args);
   state->id = std::move(id);
-  state->generation = window->generation;
+  state->reply.hold(reply, message_value, app);
   const Invoke call(state);
 
   // The origin is the view's address now, not what the page claims.
@@ -72,18 +72,18 @@ void handle_command(AppState& app, const std::shared_ptr<WindowState>& window, s
   }
 }
 
-void on_message(WebKitUserContentManager*, ScriptMessage* message, gpointer data) {
+// Anything but a well-formed call with the right key is dropped without a
+// word: no effect, and the reply object goes unanswered (WebKit then settles
+// the page's request with undefined, which the page API ignores).
+void take_message(JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
   const auto window = window_from(data);
   if (!window || window->view == nullptr) return;
   const auto app = window->app.lock();
   if (!app) return;
-  JSCValue* value = script_message_value(message);
   if (value == nullptr || !jsc_value_is_string(value)) return;
   GCharPtr text(jsc_value_to_string(value));
   if (!text) return;
   Json parsed = Json::parse(text.get(), nullptr, /*allow_exceptions=*/false);
-  // Anything but a well-formed call with the right key is dropped without a
-  // word: no reply, no effect.
   if (!parsed.is_object()) return;
   const auto key = parsed.find("key");
   if (key == parsed.end() || !key->is_string() ||
@@ -96,13 +96,20 @@ void on_message(WebKitUserContentManager*, ScriptMessage* message, gpointer data
   if (cmd == parsed.end() || !cmd->is_string()) return;
   const auto args = parsed.find("args");
   Json payload = args == parsed.end() ? Json::object() : std::move(*args);
-  handle_command(*app, window, id->get<std::string>(), cmd->get<std::string>(), std::move(payload));
+  handle_command(*app, window, reply, value, id->get<std::string>(), cmd->get<std::string>(),
+                 std::move(payload));
+}
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                    gpointer data) {
+  take_message(value, reply, data);
+  return TRUE;  // the channel's only handler
 }
 
 }  // namespace
 
 void connect_command_channel(WebKitUserContentManager* manager, const std::shared_ptr<WindowState>& state) {
-  const std::string signal = std::string("script-message-received::") + message_channel;
+  const std::string signal = std::string("script-message-with-reply-received::") + message_channel;
   connect_window_signal(manager, signal.c_str(), G_CALLBACK(on_message), state);
 }
 

@@ -11,12 +11,10 @@ void answer(const std::shared_ptr<detail::InvokeState>& state, bool ok, const Js
   if (!state || state->answered.exchange(true)) return;
   const auto app = state->app.lock();
   if (!app) return;
-  std::string script = detail::reply_script(state->id, ok, value);
-  // The reply reaches the document that asked, or nobody.
-  (void)detail::post_to_main(
-      *app, [window = state->window, generation = state->generation, script = std::move(script)]() {
-        if (const auto live = window.lock()) detail::evaluate_in_document(*live, generation, script);
-      });
+  // WebKit's reply object is the main thread's; it goes back to the page
+  // that asked, or to nobody.
+  (void)detail::post_to_main(*app,
+                             [state, text = detail::reply_text(ok, value)]() { state->reply.send(text); });
 }
 
 }  // namespace

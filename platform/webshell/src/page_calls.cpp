@@ -6,9 +6,9 @@ std::string script_json(const Json& value) {
   return value.dump(-1, ' ', true, Json::error_handler_t::replace);
 }
 
-std::string reply_script(const std::string& id, bool ok, const Json& value) {
-  return "window.__PELKO_IPC__.__reply(" + script_json(id) + "," + (ok ? "true" : "false") + "," +
-         script_json(value) + ");";
+std::string reply_text(bool ok, const Json& value) {
+  const Json reply = {{"ok", ok}, {"value", value}};
+  return script_json(reply);
 }
 
 std::string event_script(const std::string& handler, const std::string& event, std::uint64_t event_id,

@@ -1,4 +1,5 @@
-// Scripts the shell runs in a page to answer calls and deliver events.
+// Texts the shell hands a page: answers to calls and scripts that deliver
+// events.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,8 @@ namespace webshell::detail {
 // U+2028 and U+2029 never end a line), broken UTF-8 replaced.
 std::string script_json(const Json& value);
 
-std::string reply_script(const std::string& id, bool ok, const Json& value);
+// The answer to one page call, as the page API reads it: {"ok": ..., "value": ...}.
+std::string reply_text(bool ok, const Json& value);
 std::string event_script(const std::string& handler, const std::string& event, std::uint64_t event_id,
                          const Json& payload);
 

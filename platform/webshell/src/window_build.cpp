@@ -54,7 +54,7 @@ Result<Window> build_window_on_main(AppState& app, WindowBuilder builder) {
   for (const std::string& script : app.page_scripts) add_top_frame_script(manager, script);
   for (const std::string& script : builder.init_scripts) add_top_frame_script(manager, script);
   connect_command_channel(manager, state);
-  webkit_user_content_manager_register_script_message_handler(manager, message_channel);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, message_channel, nullptr);
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.web_context.get(),
                                             "user-content-manager", manager, nullptr));

@@ -29,10 +29,11 @@ TEST(PageApiScript, KeyIsFilledInAsAStringLiteral) {
 }
 
 TEST(PageCalls, RepliesAndEventsAreScriptSafe) {
-  EXPECT_EQ(detail::reply_script("n1-2", true, Json{{"a", 1}}),
-            R"(window.__PELKO_IPC__.__reply("n1-2",true,{"a":1});)");
-  EXPECT_EQ(detail::reply_script("n1-3", false, Json("boom")),
-            R"(window.__PELKO_IPC__.__reply("n1-3",false,"boom");)");
+  EXPECT_EQ(detail::reply_text(true, Json{{"a", 1}}), R"({"ok":true,"value":{"a":1}})");
+  EXPECT_EQ(detail::reply_text(false, Json("boom")), R"({"ok":false,"value":"boom"})");
+  EXPECT_EQ(detail::reply_text(true, Json()), R"({"ok":true,"value":null})");
+  EXPECT_EQ(detail::reply_text(true, Json(std::string("a\u2028\xff"))),
+            R"({"ok":true,"value":"a\u2028\ufffd"})");
   // Line and paragraph separators, other non-ASCII text and broken UTF-8.
   EXPECT_EQ(detail::script_json(Json("a\u2028b\u2029c\xd9\x81")), R"("a\u2028b\u2029c\u0641")");
   EXPECT_EQ(detail::script_json(Json(std::string("x\xff"))), R"("x\ufffd")");

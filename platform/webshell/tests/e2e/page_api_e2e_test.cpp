@@ -39,6 +39,14 @@ constexpr const char* index_page = R"PAGE(<!doctype html>
   r.unknown = await settle(ipc.invoke("no_such"));
   r.forbidden = await settle(ipc.invoke("forbidden"));
   r.bad_arg = await settle(ipc.invoke("needs_text", { value: 5 }));
+  // Calls the application takes and lets go unanswered never settle, even
+  // once later calls have been answered.
+  const dropped = [];
+  ipc.invoke("drop").then((v) => dropped.push(["main", v]), (e) => dropped.push(["main", e]));
+  ipc.invoke("drop_on_worker").then((v) => dropped.push(["worker", v]), (e) => dropped.push(["worker", e]));
+  await ipc.invoke("echo", {});
+  await ipc.invoke("emit_native", { n: 0 });
+  r.dropped = dropped;
 
   const pings = [];
   const unlisten = await ipc.listen("test://ping", (e) => pings.push(e));
@@ -146,6 +154,10 @@ bool test_commands(const Invoke& call, Observed& seen) {
       }
       co_return;
     });
+  } else if (name == "drop") {
+    // Taken, never answered: the call ends with this handler.
+  } else if (name == "drop_on_worker") {
+    call.app().runtime().spawn([call]() -> Task<void> { co_return; });
   } else if (name == "iframe_hit") {
     seen.iframe_hit = true;
     call.resolve(nullptr);
@@ -246,6 +258,7 @@ TEST(PageApi, CommandsEventsAndFramesInARealEngine) {
       r["echo"],
       Json::parse(R"({"ok":true,"v":{"a":[1,"x",null,true,2.5],"u":"\u06a9\u0648\u0631\u0644 \u2028"}})"));
   EXPECT_EQ(r["fail"], Json({{"ok", false}, {"e", "boom \"quoted\" \u2028 done"}}));
+  EXPECT_EQ(r["dropped"], Json::array());
   EXPECT_EQ(r["unknown"], Json({{"ok", false}, {"e", "Command no_such not found"}}));
   EXPECT_EQ(r["forbidden"], Json({{"ok", false}, {"e", "Command forbidden not allowed by ACL"}}));
   EXPECT_EQ(r["bad_arg"]["ok"], false);

@@ -8,20 +8,8 @@
 //   ?mode=bare   the bare program's script message handler with reply.
 (function () {
   "use strict";
-  var params = new URLSearchParams(location.search);
-  var mode = params.get("mode");
-  var run = params.get("run") || "";
-  function number(name, fallback) {
-    return params.has(name) ? Number(params.get(name)) : fallback;
-  }
-  var batches = number("batches", 10);
-  var batch = number("batch", 400);
-  var warmup = number("warmup", 50);
-
-  function post(what, value) {
-    var body = JSON.stringify({ what: what, mode: mode, run: run, value: value });
-    return fetch("/bench/result", { method: "POST", body: body, headers: { "Content-Type": "application/json" } });
-  }
+  var page = window.benchPage;
+  var mode = page.mode;
 
   // Each call checks its answer, so a refusal or a wrong reply ends the run
   // instead of being timed.
@@ -41,24 +29,14 @@
     });
   }
 
-  async function roundTrips() {
-    for (var w = 0; w < warmup; ++w) await call(w);
-    var means = [];
-    for (var b = 0; b < batches; ++b) {
-      var t0 = performance.now();
-      for (var i = 0; i < batch; ++i) await call(i);
-      means.push((performance.now() - t0) / batch);
-    }
-    return means;
-  }
-
   window.addEventListener("load", function () {
-    roundTrips()
+    page
+      .roundTrips(call)
       .then(function (times) {
-        return post("round_trip_ms", times);
+        return page.post("round_trip_ms", times);
       })
       .catch(function (error) {
-        post("error", String(error));
+        page.post("error", String(error));
       });
   });
 })();

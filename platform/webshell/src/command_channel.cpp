@@ -7,6 +7,7 @@
 #include "asset_scheme.hpp"
 #include "builtin/areas.hpp"
 #include "invoke_key.hpp"
+#include "message_text.hpp"
 #include "window_parts.hpp"
 
 namespace webshell::detail {
@@ -83,7 +84,7 @@ void take_message(JSCValue* value, WebKitScriptMessageReply* reply, gpointer dat
   if (value == nullptr || !jsc_value_is_string(value)) return;
   GCharPtr text(jsc_value_to_string(value));
   if (!text) return;
-  Json parsed = Json::parse(text.get(), nullptr, /*allow_exceptions=*/false);
+  Json parsed = parse_message_text(text.get());
   if (!parsed.is_object()) return;
   const auto key = parsed.find("key");
   if (key == parsed.end() || !key->is_string() ||

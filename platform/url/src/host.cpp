@@ -55,16 +55,9 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view part) {
   }
   std::uint64_t value = 0;
   for (char c : part) {
-    unsigned digit;
-    if (c >= '0' && c <= '9') {
-      digit = static_cast<unsigned>(c - '0');
-    } else if (c >= 'a' && c <= 'f') {
-      digit = static_cast<unsigned>(c - 'a' + 10);
-    } else if (c >= 'A' && c <= 'F') {
-      digit = static_cast<unsigned>(c - 'A' + 10);
-    } else {
-      return std::nullopt;
-    }
+    const int xdigit = g_ascii_xdigit_value(c);
+    if (xdigit < 0) return std::nullopt;
+    const auto digit = static_cast<unsigned>(xdigit);
     if (digit >= radix) return std::nullopt;
     value = value * radix + digit;
     if (value > (std::uint64_t{1} << 40)) value = std::uint64_t{1} << 40;

@@ -17,7 +17,14 @@ struct Download {
 
 struct DownloadSlot {
   std::mutex lock;
+  // The download that the chunks go to.
   std::optional<Download> current;
+  // The download before it under another name: an installer and its
+  // signature are two downloads, and either may come first.
+  std::optional<Download> previous;
+  // Set once an installer has been started: from then on begin and chunk
+  // write nothing, so the downloaded files stay as they were checked.
+  bool closed = false;
 };
 
 }  // namespace pelko

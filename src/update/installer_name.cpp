@@ -31,7 +31,8 @@ webshell::Result<std::string> sanitize_installer_name(std::string_view filename)
   const std::size_t first = name.find_first_not_of('.');
   if (first == std::string::npos) return webshell::Error{"bad installer name"};
   name = name.substr(first, name.find_last_not_of('.') - first + 1);
-  if (name.size() > kMaxNameBytes) return webshell::Error{"bad installer name"};
+  const std::size_t limit = kMaxNameBytes + (is_installer_signature_name(name) ? kSignatureEnding.size() : 0);
+  if (name.size() > limit) return webshell::Error{"bad installer name"};
   return name;
 }
 
@@ -52,6 +53,11 @@ bool is_installer_signature_name(std::string_view name) {
   const std::string lower = ascii_lower(name);
   if (!lower.ends_with(kSignatureEnding)) return false;
   return installer_kind(name.substr(0, name.size() - kSignatureEnding.size())).has_value();
+}
+
+bool is_signature_of(std::string_view signature, std::string_view installer) {
+  return installer_kind(installer).has_value() &&
+         ascii_lower(signature) == ascii_lower(installer) + std::string(kSignatureEnding);
 }
 
 }  // namespace pelko

@@ -1,5 +1,5 @@
-// The expected signer of installers: an OpenPGP public key file and the
-// fingerprint of the key that must have signed.
+// The expected signer of installers: the OpenPGP public key (its bytes,
+// armored or binary) and the fingerprint of the key that must have signed.
 #pragma once
 
 #include <string>
@@ -7,16 +7,16 @@
 namespace pelko {
 
 struct InstallerSigner {
-  std::string key_file;
+  std::string public_key;
   std::string fingerprint;
 };
 
-// The signer of this process: the build settings', unless a test driver
-// replaced it.
+// The signer of this process: the one compiled into the program, unless a
+// test driver replaced it.
 InstallerSigner installer_signer();
 
 // For test drivers only: the shipped program never calls it, and nothing
-// reads a signer from a flag or the environment.
+// reads a signer from a file, a flag or the environment.
 void replace_installer_signer(InstallerSigner signer);
 
 }  // namespace pelko

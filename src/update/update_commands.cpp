@@ -12,7 +12,8 @@
 #include "fatal.hpp"
 #include "installer_name.hpp"
 #include "installer_start.hpp"
-#include "platform/posix/unique_fd.hpp"
+#include "regular_file.hpp"
+#include "sealed_installer.hpp"
 #include "update_folder.hpp"
 #include "verify_installer.hpp"
 
@@ -20,6 +21,9 @@ namespace pelko {
 namespace {
 
 constexpr const char* kNoDownload = "no download in progress";
+constexpr const char* kClosed = "the download is closed: an installer has been started";
+// A detached signature is a few hundred bytes; this leaves room for many.
+constexpr std::uint64_t kMaxSignatureBytes = 1024 * 1024;
 
 using Fd = platform::posix::UniqueFd;
 
@@ -42,6 +46,62 @@ std::shared_ptr<DownloadSlot> slot_of(const webshell::Invoke& call) {
   return slot;
 }
 
+std::string file_name(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+webshell::Error signature_refused(const std::string& why) {
+  return webshell::Error{"installer signature check failed: " + why};
+}
+
+// The downloaded file of `download`, open for reading, when it holds
+// exactly the bytes that were counted; its size from the descriptor, so it
+// is the size of the file that is then read.
+webshell::Result<Fd> open_complete(const Download& download) {
+  auto file = open_regular_file(download.path, O_RDONLY);
+  struct stat info {};
+  if (!file || ::fstat(file->get(), &info) != 0 || info.st_size <= 0 ||
+      static_cast<std::uint64_t>(info.st_size) != download.received)
+    return webshell::Error{"incomplete download"};
+  if (download.total != 0 && download.total != download.received) return webshell::Error{"size mismatch"};
+  return file;
+}
+
+webshell::Result<std::string> read_signature(const Download& download) {
+  if (download.received > kMaxSignatureBytes) return signature_refused("the signature is too large");
+  auto file = open_complete(download);
+  if (!file) return signature_refused("the signature's upload is incomplete");
+  std::string bytes(download.received, '\0');
+  std::size_t filled = 0;
+  while (filled < bytes.size()) {
+    const ssize_t got = ::read(file->get(), bytes.data() + filled, bytes.size() - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return signature_refused("the signature cannot be read");
+    filled += static_cast<std::size_t>(got);
+  }
+  return bytes;
+}
+
+struct InstallerAndSignature {
+  Download installer;
+  std::optional<Download> signature;
+};
+
+// Which of the last two downloads is the installer, and whether the other is
+// its signature: the page may send either first.
+webshell::Result<InstallerAndSignature> installer_and_signature(const Download& current,
+                                                                const std::optional<Download>& previous) {
+  const std::string name = file_name(current.path);
+  const bool previous_pairs = previous.has_value();
+  if (installer_kind(name)) {
+    if (previous_pairs && is_signature_of(file_name(previous->path), name))
+      return InstallerAndSignature{current, previous};
+    return InstallerAndSignature{current, std::nullopt};
+  }
+  if (previous_pairs && is_signature_of(name, file_name(previous->path)))
+    return InstallerAndSignature{*previous, current};
+  return signature_refused(
+      "the current download is a signature, and its installer is not the download before it");
+}
+
 }  // namespace
 
 webshell::Result<std::string> pelko_update_begin(DownloadSlot& slot, std::string_view filename,
@@ -50,34 +110,42 @@ webshell::Result<std::string> pelko_update_begin(DownloadSlot& slot, std::string
   if (!name) return webshell::Error{name.error()};
   if (!installer_kind(*name) && !is_installer_signature_name(*name))
     return webshell::Error{"unsupported installer kind"};
+  {
+    std::lock_guard lock(slot.lock);
+    if (slot.closed) return webshell::Error{kClosed};
+  }
   auto folder = prepare_update_folder();
   if (!folder) return webshell::Error{folder.error()};
   const std::string path = *folder + "/" + *name;
-  // Owner-only, and never through a link that someone left in its place.
-  Fd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
-  if (file.get() < 0) return webshell::Error{os_error_text(errno)};
-  if (const int error = file.close()) return webshell::Error{os_error_text(error)};
+  auto file = open_regular_file(path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (!file) return webshell::Error{file.error()};
+  if (const int error = file->close()) return webshell::Error{os_error_text(error)};
   {
     std::lock_guard lock(slot.lock);
+    if (slot.current && slot.current->path != path) slot.previous = std::move(slot.current);
     slot.current = Download{path, total.value_or(0), 0};
   }
   return path;
 }
 
 webshell::Result<UpdateProgress> append_update_chunk(DownloadSlot& slot, std::string_view data) {
+  if (data.size() > kMaxUpdateChunkText)
+    return webshell::Error{"chunk too large: at most " + std::to_string(kMaxUpdateChunkText) +
+                           " characters of base64 text per chunk"};
   auto bytes = decode_update_chunk(data);
   if (!bytes) return webshell::Error{bytes.error()};
   UpdateProgress progress;
   {
     std::lock_guard lock(slot.lock);
+    if (slot.closed) return webshell::Error{kClosed};
     if (!slot.current) return webshell::Error{kNoDownload};
     Download& download = *slot.current;
-    Fd file(::open(download.path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
-    if (file.get() < 0) return webshell::Error{os_error_text(errno)};
-    if (const int error = write_all(file.get(), *bytes)) return webshell::Error{os_error_text(error)};
+    auto file = open_regular_file(download.path, O_WRONLY | O_APPEND);
+    if (!file) return webshell::Error{file.error()};
+    if (const int error = write_all(file->get(), *bytes)) return webshell::Error{os_error_text(error)};
     // A failed close may mean the bytes never reached the disk: the count
     // stays, and the install then finds the size it does not expect.
-    if (const int error = file.close()) return webshell::Error{os_error_text(error)};
+    if (const int error = file->close()) return webshell::Error{os_error_text(error)};
     download.received += bytes->size();
     progress.received = download.received;
     progress.total = download.total;
@@ -95,24 +163,46 @@ webshell::Result<std::uint64_t> pelko_update_chunk(const webshell::App& app, Dow
 }
 
 webshell::Result<std::string> start_verified_installer(DownloadSlot& slot, const InstallerSigner& signer) {
-  Download download;
+  Download current;
+  std::optional<Download> previous;
   {
     std::lock_guard lock(slot.lock);
     if (!slot.current) return webshell::Error{kNoDownload};
-    download = *slot.current;
+    current = *slot.current;
+    previous = slot.previous;
   }
+  auto pair = installer_and_signature(current, previous);
+  if (!pair) return webshell::Error{pair.error()};
+  const Download& installer = pair->installer;
+  auto downloaded = open_complete(installer);
+  if (!downloaded) return webshell::Error{downloaded.error()};
+  if (!pair->signature)
+    return signature_refused("no signature of the installer was uploaded (" + file_name(installer.path) +
+                             ".sig)");
+  auto signature = read_signature(*pair->signature);
+  if (!signature) return webshell::Error{signature.error()};
+
+  // What is checked and started is a sealed copy, never the downloaded file
+  // itself: see SealedInstaller for why nothing can change it afterwards.
+  const std::string name = file_name(installer.path);
+  const std::string folder = installer.path.substr(0, installer.path.size() - name.size() - 1);
+  auto sealed =
+      SealedInstaller::copy(downloaded->get(), folder, name, installer_kind(name) == InstallerKind::appimage);
+  if (!sealed) return webshell::Error{"cannot copy the installer for its check: " + sealed.error()};
   struct stat info {};
-  if (::stat(download.path.c_str(), &info) != 0 || info.st_size <= 0 ||
-      static_cast<std::uint64_t>(info.st_size) != download.received)
+  if (::fstat(sealed->fd(), &info) != 0 || static_cast<std::uint64_t>(info.st_size) != installer.received)
     return webshell::Error{"incomplete download"};
-  if (download.total != 0 && download.total != download.received) return webshell::Error{"size mismatch"};
-  const std::string name = download.path.substr(download.path.find_last_of('/') + 1);
-  if (is_installer_signature_name(name))
-    return webshell::Error{"installer signature check failed: the current download is a signature"};
-  if (auto verified = verify_installer_signature(download.path, signer); !verified)
+  if (auto verified = verify_installer_signature(sealed->fd(), *signature, signer); !verified)
     return webshell::Error{verified.error()};
-  if (auto started = start_installer(download.path); !started) return webshell::Error{started.error()};
-  return download.path;
+  if (auto started = start_installer(sealed->path()); !started) return webshell::Error{started.error()};
+  sealed->keep();
+  // The downloads stay as they were checked, so that a second install within
+  // the last moments of the shell starts the same bytes again.
+  {
+    std::lock_guard lock(slot.lock);
+    slot.closed = true;
+  }
+  return installer.path;
 }
 
 webshell::Result<std::string> pelko_update_install(const webshell::App& app, DownloadSlot& slot) {
@@ -140,11 +230,14 @@ void update_begin_command(const webshell::Invoke& call) {
 }
 
 void update_chunk_command(const webshell::Invoke& call) {
-  const auto data = call.args().text("data");
-  if (!data) return call.reject(data.error());
+  // Read in place: a chunk is megabytes of text, and a copy would only add
+  // to what one call holds.
+  const webshell::Json& payload = call.payload();
+  const auto data = payload.is_object() ? payload.find("data") : payload.end();
+  if (data == payload.end() || !data->is_string()) return call.reject(call.args().text("data").error());
   const auto slot = slot_of(call);
   if (!slot) return;
-  const auto received = pelko_update_chunk(call.app(), *slot, *data);
+  const auto received = pelko_update_chunk(call.app(), *slot, data->get_ref<const std::string&>());
   if (!received) return call.reject(received.error());
   call.resolve(*received);
 }

@@ -14,6 +14,10 @@
 
 namespace pelko {
 
+// The most base64 text one chunk may carry: a page sends an installer in
+// pieces of about a mebibyte, and a bound keeps what one call holds small.
+inline constexpr std::size_t kMaxUpdateChunkText = 8 * 1024 * 1024;
+
 // Creates (or truncates) the file for `filename` in the update folder and
 // makes it the current download. Resolves with its path.
 webshell::Result<std::string> pelko_update_begin(DownloadSlot& slot, std::string_view filename,

@@ -1,5 +1,5 @@
-// The folder the installers are downloaded to: "pelko-update" under the
-// temporary folder.
+// The folder the installers are downloaded to: "pelko-update" in a
+// temporary folder of this user's own.
 #pragma once
 
 #include <string>
@@ -14,11 +14,18 @@ inline constexpr const char* kUpdateFolderName = "pelko-update";
 // otherwise /tmp.
 std::string temporary_folder();
 
-// Creates the update folder (and missing parents) and returns its path. The
-// name is predictable and the temporary folder is shared, so the folder must
-// be a real folder of this user, not a symbolic link; it is made and kept
-// owner-only so nobody else can swap an installer between its check and its
-// start.
+// A temporary folder that belongs to this user alone, as each user's own
+// temporary folder does on Windows: the temporary folder when it is a real
+// folder of this user that nobody else may write to (a per-user TMPDIR);
+// otherwise this user's cache folder ($XDG_CACHE_HOME, or ~/.cache), made
+// owner-only if it is missing. A shared folder such as /tmp is never used:
+// every user may create names in it, so whoever comes first could take the
+// update folder's name and block, or catch, everybody else's updates.
+webshell::Result<std::string> user_temporary_folder();
+
+// Creates the update folder in the user's temporary folder and returns its
+// path. It must be a real folder of this user, not a symbolic link; it is
+// made and kept owner-only so that nobody else can swap an installer in it.
 webshell::Result<std::string> prepare_update_folder();
 
 // The operating system's text for an error number.

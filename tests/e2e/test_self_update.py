@@ -1,8 +1,11 @@
 """Self-update in the real shell: a page uploads a signed installer in
 chunks, follows the progress events and has it installed; the shell starts
 it through a fake `xdg-open` and ends by itself with 0. An installer signed
-by another key is refused and the shell keeps running."""
+by another key is refused and the shell keeps running. What is handed to
+the package handler is the signed bytes, whatever the page does after the
+install."""
 
+import hashlib
 import json
 import os
 import shutil
@@ -80,7 +83,7 @@ class SelfUpdateTest(ShellTestCase):
         cls.stranger.remove()
         shutil.rmtree(cls.files, ignore_errors=True)
 
-    def start_update(self, name):
+    def start_update(self, name, signer=True, **query):
         bin_dir = tempfile.mkdtemp(prefix="pelko-e2e-bin-")
         self.addCleanup(shutil.rmtree, bin_dir, True)
         with open(os.path.join(bin_dir, "xdg-open"), "w") as f:
@@ -95,8 +98,9 @@ class SelfUpdateTest(ShellTestCase):
             "TMPDIR": tmp,
         }
         flags = ["--installer-signer-key=" + self.signer.key_file,
-                 "--installer-signer-fingerprint=" + self.signer.fingerprint]
+                 "--installer-signer-fingerprint=" + self.signer.fingerprint] if signer else []
         url = "https://%s/update/update.html?name=%s&chunk=%d" % (harness.SERVICE_HOST, name, CHUNK)
+        url += "".join("&%s=%s" % item for item in query.items())
         run = self.start_shell(url, env=env, driver_flags=flags)
         return run, tmp, xdg_log
 
@@ -107,6 +111,14 @@ class SelfUpdateTest(ShellTestCase):
                 return [json.loads(line) for line in f if line.strip()]
         except FileNotFoundError:
             return []
+
+    def handed_over(self, xdg_log):
+        """The one file that went to the package handler, and its bytes."""
+        calls = harness.wait_for(lambda: self.calls(xdg_log), "xdg-open to be started")
+        self.assertEqual(len(calls), 1, calls)
+        self.assertEqual(len(calls[0]), 1, calls)
+        with open(calls[0][0], "rb") as f:
+            return calls[0][0], f.read()
 
     def test_a_signed_installer_is_started_and_the_shell_ends_with_zero(self):
         run, tmp, xdg_log = self.start_update("quorel_1.2_amd64.deb")
@@ -129,7 +141,32 @@ class SelfUpdateTest(ShellTestCase):
             self.assertEqual(f.read(), INSTALLER)
         # The shell ends by itself, without its window being closed.
         self.assertEqual(run.wait_exit(), 0, run.read_stderr())
-        self.assertEqual(harness.wait_for(lambda: self.calls(xdg_log), "xdg-open to be started"), [[path]])
+        handed, content = self.handed_over(xdg_log)
+        self.assertEqual(content, INSTALLER)
+        self.assertTrue(handed.endswith("/quorel_1.2_amd64.deb"), handed)
+
+    def test_the_signature_may_come_after_the_installer(self):
+        run, tmp, xdg_log = self.start_update("quorel_1.2_amd64.deb", order="signature-last")
+        report = run.wait_report("update")
+        self.assertNotIn("error", report)
+        self.assertEqual(report["install"]["ok"], True, report["install"])
+        self.assertEqual(run.wait_exit(), 0, run.read_stderr())
+        self.assertEqual(self.handed_over(xdg_log)[1], INSTALLER)
+
+    def test_after_the_install_nothing_the_page_does_changes_the_started_file(self):
+        run, tmp, xdg_log = self.start_update("quorel_1.2_amd64.deb", tamper="1")
+        report = run.wait_report("update")
+        self.assertNotIn("error", report)
+        self.assertEqual(report["install"]["ok"], True, report["install"])
+        self.assertEqual(run.wait_exit(), 0, run.read_stderr())
+        # The handler reads the path later than the page's calls came: the
+        # bytes it finds are still the signed ones, in a file nobody writes.
+        handed, content = self.handed_over(xdg_log)
+        self.assertEqual(hashlib.sha256(content).hexdigest(), hashlib.sha256(INSTALLER).hexdigest())
+        self.assertEqual(os.stat(handed).st_mode & 0o222, 0, oct(os.stat(handed).st_mode))
+        closed = "the download is closed: an installer has been started"
+        self.assertEqual(report["tamper"], [{"ok": False, "value": closed}] * 4)
+        self.assertFalse(os.path.exists(os.path.join(tmp, "pelko-update", "other.deb")))
 
     def test_an_installer_of_another_signer_is_refused_and_the_shell_keeps_running(self):
         run, tmp, xdg_log = self.start_update("stranger.deb")
@@ -139,6 +176,17 @@ class SelfUpdateTest(ShellTestCase):
         self.assertTrue(report["install"]["value"].startswith("installer signature check failed: "),
                         report["install"]["value"])
         # Still running: the window closes as a user closes it, with 0.
+        self.assert_closes_with_zero(run)
+        self.assertEqual(self.calls(xdg_log), [])
+
+    def test_a_build_without_a_signer_starts_no_installer(self):
+        run, tmp, xdg_log = self.start_update("quorel_1.2_amd64.deb", signer=False)
+        report = run.wait_report("update")
+        self.assertNotIn("error", report)
+        self.assertEqual(report["install"], {
+            "ok": False,
+            "value": "installer signature check failed: no installer signer is set in this build, "
+                     "so no installer is started"})
         self.assert_closes_with_zero(run)
         self.assertEqual(self.calls(xdg_log), [])
 

@@ -1,16 +1,12 @@
-#include <fcntl.h>
 #include <gpgme.h>
-#include <unistd.h>
 
 #include <cctype>
-#include <cerrno>
 #include <memory>
 #include <mutex>
-#include <system_error>
 
 #include "gpg_home.hpp"
 #include "platform/openpgp/verify.hpp"
-#include "platform/posix/unique_fd.hpp"
+#include "signature_packets.hpp"
 
 namespace platform::openpgp {
 namespace {
@@ -27,8 +23,6 @@ struct KeyDeleter {
 using Context = std::unique_ptr<std::remove_pointer_t<gpgme_ctx_t>, ContextDeleter>;
 using Data = std::unique_ptr<std::remove_pointer_t<gpgme_data_t>, DataDeleter>;
 using Key = std::unique_ptr<std::remove_pointer_t<gpgme_key_t>, KeyDeleter>;
-
-using Fd = platform::posix::UniqueFd;
 
 Status failure(std::string why) { return Status{std::move(why)}; }
 
@@ -98,20 +92,16 @@ std::string normalize_fingerprint(std::string_view text) {
   return out;
 }
 
-Status verify_detached_signature(const std::string& signed_file, const std::string& signature_file,
-                                 std::string_view public_keys, std::string_view fingerprint) {
+Status verify_detached_signature(int signed_fd, std::string_view signature, std::string_view public_keys,
+                                 std::string_view fingerprint) {
   const std::string expected = normalize_fingerprint(fingerprint);
   if (expected.empty()) return failure("no valid signer fingerprint is set");
   if (public_keys.empty()) return failure("no signer key is set");
   std::string error;
   if (!gpgme_ready(error)) return failure(error);
 
-  const Fd signed_fd(::open(signed_file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-  if (signed_fd.get() < 0)
-    return failure("cannot read the signed file: " + std::system_category().message(errno));
-  const Fd signature_fd(::open(signature_file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-  if (signature_fd.get() < 0)
-    return failure("cannot read the signature: " + std::system_category().message(errno));
+  const auto packets = detail::binary_signature_packets(signature, error);
+  if (!packets) return failure(error);
 
   // A home of its own: only the expected signer's key material is known to
   // the engine, and nothing of the user's keyrings or trust settings counts.
@@ -140,15 +130,15 @@ Status verify_detached_signature(const std::string& signed_file, const std::stri
     return failure("the signer key cannot be read");
 
   gpgme_data_t raw_signature = nullptr;
-  if (const gpgme_error_t err = gpgme_data_new_from_fd(&raw_signature, signature_fd.get()))
+  if (const gpgme_error_t err = gpgme_data_new_from_mem(&raw_signature, packets->data(), packets->size(), 0))
     return failure(gpgme_text(err));
-  const Data signature(raw_signature);
+  const Data signature_data(raw_signature);
   gpgme_data_t raw_signed = nullptr;
-  if (const gpgme_error_t err = gpgme_data_new_from_fd(&raw_signed, signed_fd.get()))
+  if (const gpgme_error_t err = gpgme_data_new_from_fd(&raw_signed, signed_fd))
     return failure(gpgme_text(err));
   const Data signed_data(raw_signed);
 
-  if (const gpgme_error_t err = gpgme_op_verify(ctx.get(), signature.get(), signed_data.get(), nullptr))
+  if (const gpgme_error_t err = gpgme_op_verify(ctx.get(), signature_data.get(), signed_data.get(), nullptr))
     return failure("the signature cannot be checked: " + gpgme_text(err));
   const gpgme_verify_result_t result = gpgme_op_verify_result(ctx.get());
   if (!result || !result->signatures) return failure("the file carries no signature");

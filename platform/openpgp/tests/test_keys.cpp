@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -34,6 +35,14 @@ std::string first_fingerprint(const std::string& colons) {
 }  // namespace
 
 std::optional<TestSigner> TestSigner::create(const std::string& name, bool signing_subkey) {
+  return make(name, signing_subkey, false);
+}
+
+std::optional<TestSigner> TestSigner::create_expired(const std::string& name) {
+  return make(name, false, true);
+}
+
+std::optional<TestSigner> TestSigner::make(const std::string& name, bool signing_subkey, bool expired) {
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/pelko-test-gpg-XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
@@ -41,9 +50,12 @@ std::optional<TestSigner> TestSigner::create(const std::string& name, bool signi
   if (!::mkdtemp(buffer.data())) return std::nullopt;
   TestSigner signer;
   signer.home_ = buffer.data();
+  if (expired) signer.time_ = {"--faked-system-time", "20200101T000000"};
   const std::string uid = name + " <" + name + "@example.invalid>";
-  if (!gpg(signer.home_, {"--quick-gen-key", uid, "ed25519", signing_subkey ? "cert" : "sign", "never"}))
-    return std::nullopt;
+  std::vector<std::string> generate = signer.time_;
+  generate.insert(generate.end(), {"--quick-gen-key", uid, "ed25519", signing_subkey ? "cert" : "sign",
+                                   expired ? "1d" : "never"});
+  if (!gpg(signer.home_, generate)) return std::nullopt;
   const auto listing = gpg(signer.home_, {"--with-colons", "--list-keys", uid});
   if (!listing) return std::nullopt;
   signer.fingerprint_ = first_fingerprint(*listing);
@@ -57,10 +69,35 @@ std::optional<TestSigner> TestSigner::create(const std::string& name, bool signi
   return signer;
 }
 
+bool TestSigner::revoke() {
+  // gpg keeps the certificate with its armor line commented out by a ":" so
+  // that it is not imported by mistake.
+  const std::string certificate = home_ + "/openpgp-revocs.d/" + fingerprint_ + ".rev";
+  std::ifstream in(certificate);
+  std::ostringstream text;
+  for (std::string line; std::getline(in, line);)
+    text << (line.rfind(":-----", 0) == 0 ? line.substr(1) : line) << '\n';
+  // Revoked in a home of its own: this home can still sign, as the key's
+  // owner could before the revocation was published.
+  const std::string other = home_ + "/revoked";
+  std::filesystem::create_directories(other);
+  std::filesystem::permissions(other, std::filesystem::perms::owner_all);
+  std::ofstream(other + "/key.asc") << public_key_;
+  std::ofstream(other + "/revocation.asc") << text.str();
+  const bool imported =
+      gpg(other, {"--import", other + "/key.asc"}) && gpg(other, {"--import", other + "/revocation.asc"});
+  const auto exported = imported ? gpg(other, {"--armor", "--export", fingerprint_}) : std::nullopt;
+  (void)platform::process::run_and_capture("gpgconf", {"--homedir", other, "--kill", "all"});
+  if (!exported || exported->empty()) return false;
+  public_key_ = *exported;
+  return true;
+}
+
 TestSigner::TestSigner(TestSigner&& other) noexcept
     : home_(std::move(other.home_)),
       public_key_(std::move(other.public_key_)),
-      fingerprint_(std::move(other.fingerprint_)) {
+      fingerprint_(std::move(other.fingerprint_)),
+      time_(std::move(other.time_)) {
   other.home_.clear();
 }
 
@@ -72,9 +109,12 @@ TestSigner::~TestSigner() {
   std::filesystem::remove_all(home_, ignored);
 }
 
-bool TestSigner::sign(const std::string& file, const std::string& signature, bool armor) const {
-  std::vector<std::string> args = {"--yes", "--local-user", fingerprint_, "--output", signature};
+bool TestSigner::sign(const std::string& file, const std::string& signature, bool armor,
+                      bool text_mode) const {
+  std::vector<std::string> args = time_;
+  args.insert(args.end(), {"--yes", "--local-user", fingerprint_, "--output", signature});
   if (armor) args.push_back("--armor");
+  if (text_mode) args.push_back("--textmode");
   args.push_back("--detach-sign");
   args.push_back(file);
   return gpg(home_, args).has_value();

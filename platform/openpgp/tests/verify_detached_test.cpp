@@ -1,10 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 
 #include "platform/openpgp/verify.hpp"
 #include "test_keys.hpp"
@@ -18,6 +21,20 @@ namespace fs = std::filesystem;
 void write_file(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
+}
+
+// The check of the file `file` against the signature file `sig` (missing:
+// no signature bytes at all).
+Status verify_files(const std::string& file, const std::string& sig, std::string_view keys,
+                    std::string_view fingerprint) {
+  std::ifstream in(sig, std::ios::binary);
+  std::ostringstream signature;
+  if (in) signature << in.rdbuf();
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  EXPECT_GE(fd, 0) << file;
+  const Status status = verify_detached_signature(fd, signature.str(), keys, fingerprint);
+  ::close(fd);
+  return status;
 }
 
 TEST(NormalizeFingerprint, AcceptsOnlyWholeFingerprints) {
@@ -42,14 +59,19 @@ class VerifyDetached : public ::testing::Test {
     signer = std::make_unique<TestSigner>(*TestSigner::create("signer"));
     stranger = std::make_unique<TestSigner>(*TestSigner::create("stranger"));
     subkey_signer = std::make_unique<TestSigner>(*TestSigner::create("subkeys", true));
+    expired = std::make_unique<TestSigner>(*TestSigner::create_expired("expired"));
+    revoked = std::make_unique<TestSigner>(*TestSigner::create("revoked"));
+    if (!revoked->revoke()) revoked.reset();
   }
   static void TearDownTestSuite() {
     signer.reset();
     stranger.reset();
     subkey_signer.reset();
+    expired.reset();
+    revoked.reset();
   }
   void SetUp() override {
-    ASSERT_TRUE(signer && stranger && subkey_signer);
+    ASSERT_TRUE(signer && stranger && subkey_signer && expired && revoked);
     dir = fs::temp_directory_path() / ("pelko-openpgp-test-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     file = (dir / "installer.deb").string();
@@ -58,7 +80,7 @@ class VerifyDetached : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  static inline std::unique_ptr<TestSigner> signer, stranger, subkey_signer;
+  static inline std::unique_ptr<TestSigner> signer, stranger, subkey_signer, expired, revoked;
   fs::path dir;
   std::string file, sig;
 };
@@ -104,6 +126,26 @@ TEST_F(VerifyDetached, AcceptsOnlyAGoodSignatureOfTheExpectedSigner) {
        [] { return std::string(); }, [] { return signer->fingerprint(); }, false},
       {"no fingerprint set", [](VerifyDetached& t) { ASSERT_TRUE(signer->sign(t.file, t.sig)); },
        [] { return signer->public_key(); }, [] { return std::string(); }, false},
+      {"text-mode signature of the same bytes",
+       [](VerifyDetached& t) { ASSERT_TRUE(signer->sign(t.file, t.sig, false, true)); },
+       [] { return signer->public_key(); }, [] { return signer->fingerprint(); }, false},
+      {"text-mode signature of the text with other line endings",
+       [](VerifyDetached& t) {
+         ASSERT_TRUE(signer->sign(t.file, t.sig, true, true));
+         write_file(t.file, "installer bytes\r\n");
+       },
+       [] { return signer->public_key(); }, [] { return signer->fingerprint(); }, false},
+      {"binary signature, then other line endings",
+       [](VerifyDetached& t) {
+         ASSERT_TRUE(signer->sign(t.file, t.sig));
+         write_file(t.file, "installer bytes\r\n");
+       },
+       [] { return signer->public_key(); }, [] { return signer->fingerprint(); }, false},
+      {"signed while valid by a key that has expired since",
+       [](VerifyDetached& t) { ASSERT_TRUE(expired->sign(t.file, t.sig)); },
+       [] { return expired->public_key(); }, [] { return expired->fingerprint(); }, false},
+      {"signed by a revoked key", [](VerifyDetached& t) { ASSERT_TRUE(revoked->sign(t.file, t.sig)); },
+       [] { return revoked->public_key(); }, [] { return revoked->fingerprint(); }, false},
       {"key material that is not a key", [](VerifyDetached& t) { ASSERT_TRUE(signer->sign(t.file, t.sig)); },
        [] { return std::string("-----BEGIN PGP PUBLIC KEY BLOCK-----\n\nAAAA\n"); },
        [] { return signer->fingerprint(); }, false},
@@ -113,7 +155,7 @@ TEST_F(VerifyDetached, AcceptsOnlyAGoodSignatureOfTheExpectedSigner) {
     write_file(file, "installer bytes\n");
     fs::remove(sig);
     c.prepare(*this);
-    const Status status = verify_detached_signature(file, sig, c.keys(), c.fingerprint());
+    const Status status = verify_files(file, sig, c.keys(), c.fingerprint());
     EXPECT_EQ(status.ok(), c.accepted) << status.error;
     if (!c.accepted) {
       EXPECT_FALSE(status.error.empty());
@@ -128,7 +170,7 @@ TEST_F(VerifyDetached, LeavesNoEngineHomeBehind) {
   const char* old = std::getenv("TMPDIR");
   const std::string saved = old ? old : "";
   ::setenv("TMPDIR", tmp.c_str(), 1);
-  const Status status = verify_detached_signature(file, sig, signer->public_key(), signer->fingerprint());
+  const Status status = verify_files(file, sig, signer->public_key(), signer->fingerprint());
   if (old) {
     ::setenv("TMPDIR", saved.c_str(), 1);
   } else {

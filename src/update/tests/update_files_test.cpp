@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -67,9 +70,7 @@ class UpdateFiles : public ::testing::Test {
       fs::permissions(root / "bin" / name, fs::perms::owner_all);
     }
     log = root / "started.log";
-    key_file = root / "signer.asc";
-    write_file(key_file, signer->public_key());
-    trusted = InstallerSigner{key_file.string(), signer->fingerprint()};
+    trusted = InstallerSigner{signer->public_key(), signer->fingerprint()};
     save("TMPDIR");
     save("PATH");
     save("PELKO_TEST_LOG");
@@ -89,6 +90,32 @@ class UpdateFiles : public ::testing::Test {
   }
 
   fs::path folder() const { return root / "tmp" / "pelko-update"; }
+
+  // The copies that were checked and started: "<folder>/.started-*/<name>".
+  std::vector<fs::path> started_copies() const {
+    std::vector<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(folder()))
+      if (entry.path().filename().string().rfind(".started-", 0) == 0)
+        for (const auto& file : fs::directory_iterator(entry.path())) copies.push_back(file.path());
+    return copies;
+  }
+
+  // The started file of a start log line "xdg-open[PATH] ...".
+  static std::string started_path(const std::string& line) {
+    const auto open = line.find('[');
+    return line.substr(open + 1, line.find(']') - open - 1);
+  }
+
+  // Writes `bytes` and a detached signature of them (binary or armored) by
+  // `by` to `staging`; the signature's bytes.
+  std::string signature_of(const std::string& bytes, const TestSigner& by, bool armor = false) {
+    const fs::path staging = root / "staging";
+    fs::create_directories(staging);
+    write_file(staging / "signed", bytes);
+    fs::remove(staging / "signed.sig");
+    EXPECT_TRUE(by.sign((staging / "signed").string(), (staging / "signed.sig").string(), armor));
+    return read_file(staging / "signed.sig");
+  }
 
   // Begins `name` and uploads `bytes` in one chunk; the installer's path.
   std::string upload(DownloadSlot& slot, const std::string& name, const std::string& bytes,
@@ -151,14 +178,15 @@ class UpdateFiles : public ::testing::Test {
   }
 
   static inline std::unique_ptr<TestSigner> signer, stranger;
-  fs::path root, log, key_file;
+  fs::path root, log;
   InstallerSigner trusted;
 
- private:
   void save(const std::string& name) {
     const char* value = std::getenv(name.c_str());
     saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
   }
+
+ private:
   std::vector<std::pair<std::string, std::optional<std::string>>> saved;
 };
 
@@ -324,8 +352,6 @@ TEST_F(UpdateFiles, ChunkFailures) {
 }
 
 TEST_F(UpdateFiles, InstallStartsOnlyCompleteVerifiedInstallers) {
-  const fs::path other_key = root / "stranger.asc";
-  write_file(other_key, stranger->public_key());
   const struct Case {
     const char* name;
     std::function<void(UpdateFiles&, DownloadSlot&)> prepare;
@@ -353,10 +379,10 @@ TEST_F(UpdateFiles, InstallStartsOnlyCompleteVerifiedInstallers) {
       {"signed by another key",
        [](UpdateFiles& t, DownloadSlot& s) { t.upload_signed(s, "q.deb", "abc", *stranger); },
        [](UpdateFiles& t) { return t.trusted; }, "installer signature check failed: "},
-      {"the other key's file with the expected fingerprint",
+      {"the other key with the expected fingerprint",
        [](UpdateFiles& t, DownloadSlot& s) { t.upload_signed(s, "q.deb", "abc", *stranger); },
-       [&](UpdateFiles&) {
-         return InstallerSigner{other_key.string(), signer->fingerprint()};
+       [](UpdateFiles&) {
+         return InstallerSigner{stranger->public_key(), signer->fingerprint()};
        },
        "installer signature check failed: "},
       {"signature of an older installer",
@@ -369,10 +395,10 @@ TEST_F(UpdateFiles, InstallStartsOnlyCompleteVerifiedInstallers) {
        [](UpdateFiles& t, DownloadSlot& s) { t.upload_signed(s, "q.deb", "abc", *signer); },
        [](UpdateFiles&) { return InstallerSigner{}; },
        "installer signature check failed: no installer signer is set"},
-      {"unreadable signer key",
+      {"signer key bytes that are no key",
        [](UpdateFiles& t, DownloadSlot& s) { t.upload_signed(s, "q.deb", "abc", *signer); },
-       [](UpdateFiles& t) {
-         return InstallerSigner{(t.root / "missing.asc").string(), signer->fingerprint()};
+       [](UpdateFiles&) {
+         return InstallerSigner{"-----BEGIN PGP PUBLIC KEY BLOCK-----\n\nAAAA\n", signer->fingerprint()};
        },
        "installer signature check failed: the signer key cannot be read"},
       {"the signature itself as current download",
@@ -418,7 +444,7 @@ TEST_F(UpdateFiles, InstallStartsEachKindItsWay) {
   const struct {
     const char* name;
     std::string bytes;
-    std::string started;  // the start log's line, with {path} for the installer's path
+    std::string started;  // the start log's line, with {path} for the started copy's path
   } cases[] = {
       {"quorel_1.2_amd64.deb", "deb bytes",
        "xdg-open[{path}] in=" + stdin_target + " out=/dev/null err=/dev/null"},
@@ -431,13 +457,18 @@ TEST_F(UpdateFiles, InstallStartsEachKindItsWay) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove(log);
+    fs::remove_all(folder());
     DownloadSlot slot;
     const std::string path = upload_signed(slot, c.name, c.bytes, *signer);
     const auto got = start_verified_installer(slot, trusted);
     ASSERT_TRUE(got.ok()) << got.error();
     EXPECT_EQ(*got, path);
+    const auto copies = started_copies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].filename(), path.substr(path.find_last_of('/') + 1));
+    EXPECT_EQ(read_file(copies[0]), c.bytes);
     std::string expected = c.started;
-    if (const auto at = expected.find("{path}"); at != std::string::npos) expected.replace(at, 6, path);
+    if (const auto at = expected.find("{path}"); at != std::string::npos) expected.replace(at, 6, copies[0]);
     EXPECT_EQ(wait_started(1), std::vector<std::string>{expected});
     ASSERT_TRUE(slot.current);  // the download stays current
     EXPECT_EQ(slot.current->path, path);
@@ -451,7 +482,204 @@ TEST_F(UpdateFiles, InstallingTwiceStartsTwice) {
   ASSERT_TRUE(start_verified_installer(slot, trusted).ok());
   const auto lines = wait_started(2);
   ASSERT_EQ(lines.size(), 2u);
-  for (const auto& line : lines) EXPECT_EQ(line.rfind("xdg-open[" + path + "]", 0), 0u) << line;
+  for (const auto& line : lines) {
+    EXPECT_EQ(line.rfind("xdg-open[", 0), 0u) << line;
+    EXPECT_EQ(read_file(started_path(line)), "bytes") << line;
+  }
+  EXPECT_EQ(started_copies().size(), 2u);
+  EXPECT_EQ(read_file(path), "bytes");
+}
+
+}  // namespace
+}  // namespace pelko
+
+namespace pelko {
+namespace {
+
+TEST_F(UpdateFiles, AfterAStartTheDownloadIsClosedAndTheStartedFileStaysTheSignedOne) {
+  DownloadSlot slot;
+  const std::string path = upload_signed(slot, "quorel.deb", "signed bytes", *signer);
+  ASSERT_TRUE(start_verified_installer(slot, trusted).ok());
+  const std::string closed = "the download is closed: an installer has been started";
+  for (const char* name : {"quorel.deb", "other.deb", "quorel.deb.sig"}) {
+    const auto begun = pelko_update_begin(slot, name, std::nullopt);
+    ASSERT_FALSE(begun.ok()) << name;
+    EXPECT_EQ(begun.error(), closed);
+  }
+  const auto chunk = append_update_chunk(slot, base64("UNSIGNED EVIL PAYLOAD"));
+  ASSERT_FALSE(chunk.ok());
+  EXPECT_EQ(chunk.error(), closed);
+  EXPECT_EQ(read_file(path), "signed bytes");
+  EXPECT_FALSE(fs::exists(folder() / "other.deb"));
+  // The file the handler got is a copy of its own that no page command
+  // names, and nobody may write it.
+  const auto lines = wait_started(1);
+  ASSERT_EQ(lines.size(), 1u);
+  const std::string started = started_path(lines[0]);
+  EXPECT_NE(started, path);
+  EXPECT_EQ(read_file(started), "signed bytes");
+  EXPECT_EQ(fs::status(started).permissions() & fs::perms::all, fs::perms::owner_read);
+  // A second install starts the same signed bytes again.
+  ASSERT_TRUE(start_verified_installer(slot, trusted).ok());
+  const auto again = wait_started(2);
+  ASSERT_EQ(again.size(), 2u);
+  EXPECT_EQ(read_file(started_path(again[1])), "signed bytes");
+}
+
+TEST_F(UpdateFiles, ASharedTemporaryFolderThatOthersWriteIsNotUsed) {
+  // /tmp's way: everybody may create entries in it, so another user may take
+  // any fixed name in it first. The update then goes to this user's cache.
+  const fs::path shared = root / "shared";
+  const fs::path home = root / "home";
+  fs::create_directories(shared);
+  fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+  fs::create_directories(home);
+  ::setenv("TMPDIR", shared.c_str(), 1);
+  save("HOME");
+  save("XDG_CACHE_HOME");
+  ::setenv("HOME", home.c_str(), 1);
+  ::unsetenv("XDG_CACHE_HOME");
+  const struct Case {
+    const char* name;
+    std::function<void()> prepare;
+  } cases[] = {
+      {"nothing there yet", [] {}},
+      {"another user made the folder first",
+       [&] {
+         if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+         const auto made = platform::process::run_and_capture(
+             "setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "mkdir", "-m", "0700",
+                         (shared / "pelko-update").string()});
+         ASSERT_TRUE(made && made->exit_code == 0) << (made ? made->standard_error : "setpriv");
+         struct stat info {};
+         ASSERT_EQ(::stat((shared / "pelko-update").c_str(), &info), 0);
+         ASSERT_EQ(info.st_uid, 65534u);
+       }},
+      {"another user planted a link",
+       [&] { fs::create_directory_symlink(root / "elsewhere", shared / "pelko-update"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(shared / "pelko-update");
+    fs::remove_all(home);
+    fs::create_directories(home);
+    c.prepare();
+    if (HasFatalFailure() || IsSkipped()) return;
+    DownloadSlot slot;
+    const auto got = pelko_update_begin(slot, "quorel.deb", std::nullopt);
+    ASSERT_TRUE(got.ok()) << got.error();
+    EXPECT_EQ(*got, (home / ".cache" / "pelko-update" / "quorel.deb").string());
+    EXPECT_EQ(fs::status(home / ".cache" / "pelko-update").permissions() & fs::perms::all,
+              fs::perms::owner_all);
+  }
+}
+
+// Runs `step` and tells whether it came back within a few seconds. If it
+// hangs in opening the FIFO `fifo`, the FIFO's other end is opened so that
+// the test can end.
+bool returns_without_blocking(const fs::path& fifo, const std::function<void()>& step) {
+  auto done = std::async(std::launch::async, step);
+  if (done.wait_for(std::chrono::seconds(5)) == std::future_status::ready) return true;
+  const int unblock = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  if (unblock >= 0) ::close(unblock);
+  done.wait();
+  return false;
+}
+
+TEST_F(UpdateFiles, FilesThatAreNoRegularFilesAreRefusedWithoutBlocking) {
+  const struct Case {
+    const char* name;
+    const char* planted;  // replaced by a FIFO after `prepare`
+    std::function<void(UpdateFiles&, DownloadSlot&)> prepare;
+    std::function<std::string(UpdateFiles&, DownloadSlot&)> step;  // the error, empty on success
+  } cases[] = {
+      {"begin on a FIFO", "q.deb", [](UpdateFiles&, DownloadSlot&) {},
+       [](UpdateFiles&, DownloadSlot& s) {
+         const auto got = pelko_update_begin(s, "q.deb", std::nullopt);
+         return got ? std::string() : got.error();
+       }},
+      {"chunk to a FIFO", "q.deb", [](UpdateFiles& t, DownloadSlot& s) { t.upload(s, "q.deb", ""); },
+       [](UpdateFiles&, DownloadSlot& s) {
+         const auto got = append_update_chunk(s, "TWFu");
+         return got ? std::string() : got.error();
+       }},
+      {"install with a FIFO as signature", "q.deb.sig",
+       [](UpdateFiles& t, DownloadSlot& s) { t.upload_signed(s, "q.deb", "abc", *signer); },
+       [](UpdateFiles& t, DownloadSlot& s) {
+         const auto got = start_verified_installer(s, t.trusted);
+         return got ? std::string() : got.error();
+       }},
+      {"install with a FIFO as installer", "q.deb",
+       [](UpdateFiles& t, DownloadSlot& s) { t.upload_signed(s, "q.deb", "abc", *signer); },
+       [](UpdateFiles& t, DownloadSlot& s) {
+         const auto got = start_verified_installer(s, t.trusted);
+         return got ? std::string() : got.error();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder());
+    DownloadSlot slot;
+    c.prepare(*this, slot);
+    fs::create_directories(folder());
+    const fs::path fifo = folder() / c.planted;
+    fs::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string error;
+    EXPECT_TRUE(returns_without_blocking(fifo, [&] { error = c.step(*this, slot); })) << "blocked";
+    EXPECT_FALSE(error.empty()) << "accepted";
+  }
+  EXPECT_TRUE(wait_started(0).empty());
+}
+
+TEST_F(UpdateFiles, InstallerAndSignatureMayComeInEitherOrderAndLetterCase) {
+  const std::string longest = std::string(124, 'q') + ".deb";  // the longest installer name
+  const struct Case {
+    const char* name;
+    std::string installer;
+    std::string signature;
+    bool signature_first;
+    bool started;
+  } cases[] = {
+      {"signature first", "q.deb", "q.deb.sig", true, true},
+      {"signature last", "q.deb", "q.deb.sig", false, true},
+      {"the longest installer name", longest, longest + ".sig", false, true},
+      {"upper-case signature ending", "q.deb", "q.deb.SIG", true, true},
+      {"signature name in other letter case", "Quorel.deb", "quorel.DEB.sig", false, true},
+      {"the signature of another installer", "q.deb", "r.deb.sig", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder());
+    fs::remove(log);
+    DownloadSlot slot;
+    const std::string signature = signature_of("abc", *signer);
+    if (c.signature_first) upload(slot, c.signature, signature);
+    upload(slot, c.installer, "abc");
+    if (!c.signature_first) upload(slot, c.signature, signature);
+    const auto got = start_verified_installer(slot, trusted);
+    EXPECT_EQ(got.ok(), c.started) << (got ? *got : got.error());
+    if (c.started) {
+      EXPECT_EQ(*got, (folder() / c.installer).string());
+      const auto lines = wait_started(1);
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_EQ(read_file(started_path(lines[0])), "abc");
+    }
+  }
+}
+
+TEST_F(UpdateFiles, AChunkAboveTheBoundIsRefusedWhole) {
+  DownloadSlot slot;
+  const std::string path = upload(slot, "quorel.deb", "");
+  const std::string at_bound(kMaxUpdateChunkText, 'A');
+  const auto refused = append_update_chunk(slot, at_bound + "A");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), "chunk too large: at most " + std::to_string(kMaxUpdateChunkText) +
+                                 " characters of base64 text per chunk");
+  EXPECT_EQ(fs::file_size(path), 0u);
+  const auto accepted = append_update_chunk(slot, at_bound);
+  ASSERT_TRUE(accepted.ok()) << accepted.error();
+  EXPECT_EQ(accepted->received, kMaxUpdateChunkText / 4 * 3);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // Tables of the pure parts: the installer name, the chunk decoder, the
-// percent and the progress event's text.
+// percent, the progress event's text and the embedding of the signer key.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 
+#include "embedded_test_bytes.hpp"
 #include "update/decode_update_chunk.hpp"
 #include "update/installer_name.hpp"
 #include "update/installer_start.hpp"
@@ -35,6 +38,11 @@ TEST(SanitizeInstallerName, KeepsTheLastStepsAllowedCharacters) {
       {n128, n128},
       {n129, std::nullopt},
       {"x/" + n128, n128},
+      // The signature of the longest installer name is 4 bytes longer.
+      {n128 + ".sig", n128 + ".sig"},
+      {n128 + ".SIG", n128 + ".SIG"},
+      {n129 + ".sig", std::nullopt},
+      {std::string(125, 'a') + ".zip.sig", std::nullopt},
   };
   for (const auto& c : cases) {
     const auto got = sanitize_installer_name(c.in);
@@ -172,6 +180,20 @@ TEST(UpdateProgressJson, CompactInKeyOrder) {
        R"({"received":18446744073709551615,"total":18446744073709551615,"percent":100})"},
   };
   for (const auto& c : cases) EXPECT_EQ(update_progress_json(c.progress), c.json);
+}
+
+}  // namespace
+}  // namespace pelko
+
+namespace pelko {
+namespace {
+
+TEST(EmbeddedSignerKey, EveryByteOfTheFileComesOutUnchanged) {
+  std::ifstream in(PELKO_EMBEDDED_TEST_FILE, std::ios::binary);
+  std::ostringstream file;
+  file << in.rdbuf();
+  ASSERT_EQ(file.str().size(), 260u);
+  EXPECT_EQ(std::string(kEmbeddedTestBytes), file.str());
 }
 
 }  // namespace

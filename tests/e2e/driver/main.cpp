@@ -57,9 +57,15 @@ int main(int argc, char** argv) {
   options.https_ca_file = driver.https_ca_file;
   options.https_resolve = driver.https_resolve;
   // A test signer in place of the build's, for this process only.
-  if (driver.installer_signer_key || driver.installer_signer_fingerprint)
-    pelko::replace_installer_signer(
-        {driver.installer_signer_key.value_or(""), driver.installer_signer_fingerprint.value_or("")});
+  if (driver.installer_signer_key || driver.installer_signer_fingerprint) {
+    std::string key;
+    if (driver.installer_signer_key) {
+      auto bytes = read_file(*driver.installer_signer_key);
+      if (!bytes) usage_error("cannot read " + *driver.installer_signer_key);
+      key = std::move(*bytes);
+    }
+    pelko::replace_installer_signer({std::move(key), driver.installer_signer_fingerprint.value_or("")});
+  }
 
   // shell_main never returns, so these stay alive for the process.
   static std::vector<std::string> shell_args = std::move(driver.shell_args);

@@ -1,10 +1,12 @@
 // Drives a self-update as the panel page does:
-//   ?name=FILE&chunk=BYTES
+//   ?name=FILE&chunk=BYTES[&order=signature-last][&tamper=1]
 // fetches /update-files/FILE and /update-files/FILE.sig, listens to
-// pelko://update-progress, uploads the signature and then the installer in
-// base64 chunks of BYTES bytes, waits for the installer's last progress
-// event and asks for the install. Everything it saw goes to test_report as
-// one {kind: "update"} report.
+// pelko://update-progress, uploads the signature and then the installer (or
+// the other way round) in base64 chunks of BYTES bytes, waits for the last
+// progress event and asks for the install. With tamper, it then tries at
+// once, before the shell ends, to overwrite the started installer and to
+// begin another download. Everything it saw goes to test_report as one
+// {kind: "update"} report.
 (function () {
   "use strict";
   var params = new URLSearchParams(location.search);
@@ -59,6 +61,14 @@
     return { path: path, counts: counts };
   }
 
+  async function attempt(command, args) {
+    try {
+      return { ok: true, value: await api.invoke(command, args) };
+    } catch (error) {
+      return { ok: false, value: String(error) };
+    }
+  }
+
   async function main() {
     await api.listen("pelko://update-progress", function (event) {
       events.push(event.payload);
@@ -68,15 +78,28 @@
     });
     var installer = await fetchBytes("/update-files/" + name);
     var signature = await fetchBytes("/update-files/" + name + ".sig");
-    var sig = await upload(name + ".sig", signature);
-    var inst = await upload(name, installer);
-    var outcome;
-    try {
-      outcome = { ok: true, value: await api.invoke("pelko_update_install", {}) };
-    } catch (error) {
-      outcome = { ok: false, value: String(error) };
+    var sig, inst;
+    if (params.get("order") === "signature-last") {
+      inst = await upload(name, installer);
+      sig = await upload(name + ".sig", signature);
+    } else {
+      sig = await upload(name + ".sig", signature);
+      inst = await upload(name, installer);
     }
-    await report({ signature: sig, installer: inst, events: events, install: outcome });
+    var outcome = await attempt("pelko_update_install", {});
+    var body = { signature: sig, installer: inst, events: events, install: outcome };
+    if (params.get("tamper")) {
+      // An unsigned payload in place of the signed installer, and one under
+      // a new name: none of it may reach what was started.
+      var evil = btoa("UNSIGNED EVIL PAYLOAD");
+      body.tamper = [
+        await attempt("pelko_update_begin", { filename: name }),
+        await attempt("pelko_update_chunk", { data: evil }),
+        await attempt("pelko_update_begin", { filename: "other.deb" }),
+        await attempt("pelko_update_chunk", { data: evil }),
+      ];
+    }
+    await report(body);
   }
 
   main().catch(function (error) {

@@ -27,7 +27,6 @@ import subprocess
 import sys
 import tempfile
 import shutil
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
@@ -60,21 +59,10 @@ def one_run(kind, args, service, run_id, tmp):
     proc = subprocess.Popen(command(kind, args, service, run_id), env=shell_vs_bare.common_env(tmp),
                             stdin=subprocess.DEVNULL, stdout=log, stderr=log, start_new_session=True)
     try:
-        deadline = time.monotonic() + TIMEOUT
-        while True:
-            found = shell_vs_bare.results_of(service, run_id)
-            if "round_trip_ms" in found or "error" in found:
-                break
-            if proc.poll() is not None:
-                raise RuntimeError("%s ended early (%s); see %s" % (kind, proc.returncode, log.name))
-            if time.monotonic() > deadline:
-                raise RuntimeError("%s gave no results within %.0f s" % (kind, TIMEOUT))
-            time.sleep(0.05)
+        found = shell_vs_bare.wait_for_results(service, run_id, proc, kind, log, "round_trip_ms", TIMEOUT)
     finally:
         shell_vs_bare.close_and_reap(proc, log)
         log.close()
-    if "error" in found:
-        raise RuntimeError("%s page failed: %s" % (kind, found["error"]))
     return statistics.median(found["round_trip_ms"])
 
 

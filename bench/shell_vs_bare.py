@@ -132,6 +132,25 @@ def results_of(service, run_id):
     return found
 
 
+def wait_for_results(service, run_id, proc, what, log, done_key, timeout=TIMEOUT):
+    """The figures that the page of `run_id` posted, once it posted
+    `done_key` or an error; fails when the program ends first or takes
+    longer than `timeout`."""
+    deadline = time.monotonic() + timeout
+    while True:
+        found = results_of(service, run_id)
+        if done_key in found or "error" in found:
+            break
+        if proc.poll() is not None:
+            raise RuntimeError("%s ended early (%s); see %s" % (what, proc.returncode, log.name))
+        if time.monotonic() > deadline:
+            raise RuntimeError("%s gave no results within %.0f s" % (what, timeout))
+        time.sleep(0.05)
+    if "error" in found:
+        raise RuntimeError("%s page failed: %s" % (what, found["error"]))
+    return found
+
+
 def close_and_reap(proc, tmp_log):
     """Closes the window through the window manager and waits for the
     program to end; kills its process group if it does not."""
@@ -160,18 +179,7 @@ def one_run(kind, args, service, run_id, tmp):
     sampler = TreeSampler(proc.pid)
     sampler.start()
     try:
-        deadline = time.monotonic() + TIMEOUT
-        while True:
-            found = results_of(service, run_id)
-            if "round_trip_ms" in found or "error" in found:
-                break
-            if proc.poll() is not None:
-                raise RuntimeError("%s ended early (%s); see %s" % (kind, proc.returncode, log.name))
-            if time.monotonic() > deadline:
-                raise RuntimeError("%s gave no results within %.0f s" % (kind, TIMEOUT))
-            time.sleep(0.05)
-        if "error" in found:
-            raise RuntimeError("%s page failed: %s" % (kind, found["error"]))
+        found = wait_for_results(service, run_id, proc, kind, log, "round_trip_ms")
         hwm_by_kind = {}
         for pid in harness.process_group_members(proc.pid):
             kind_name = process_kind(pid, proc.pid)

@@ -145,20 +145,22 @@ class SelfUpdateTest(ShellTestCase):
         self.assertEqual(content, INSTALLER)
         self.assertTrue(handed.endswith("/quorel_1.2_amd64.deb"), handed)
 
-    def test_the_signature_may_come_after_the_installer(self):
-        run, tmp, xdg_log = self.start_update("quorel_1.2_amd64.deb", order="signature-last")
+    def installed(self, **query):
+        """A signed installer's update that succeeds and ends the shell with 0:
+        the page's report, the temporary folder and the xdg-open log."""
+        run, tmp, xdg_log = self.start_update("quorel_1.2_amd64.deb", **query)
         report = run.wait_report("update")
         self.assertNotIn("error", report)
         self.assertEqual(report["install"]["ok"], True, report["install"])
         self.assertEqual(run.wait_exit(), 0, run.read_stderr())
+        return report, tmp, xdg_log
+
+    def test_the_signature_may_come_after_the_installer(self):
+        report, tmp, xdg_log = self.installed(order="signature-last")
         self.assertEqual(self.handed_over(xdg_log)[1], INSTALLER)
 
     def test_after_the_install_nothing_the_page_does_changes_the_started_file(self):
-        run, tmp, xdg_log = self.start_update("quorel_1.2_amd64.deb", tamper="1")
-        report = run.wait_report("update")
-        self.assertNotIn("error", report)
-        self.assertEqual(report["install"]["ok"], True, report["install"])
-        self.assertEqual(run.wait_exit(), 0, run.read_stderr())
+        report, tmp, xdg_log = self.installed(tamper="1")
         # The handler reads the path later than the page's calls came: the
         # bytes it finds are still the signed ones, in a file nobody writes.
         handed, content = self.handed_over(xdg_log)

@@ -90,13 +90,13 @@ struct InstallerAndSignature {
 webshell::Result<InstallerAndSignature> installer_and_signature(const Download& current,
                                                                 const std::optional<Download>& previous) {
   const std::string name = file_name(current.path);
-  const bool previous_pairs = previous.has_value();
+  const bool has_previous = previous.has_value();
   if (installer_kind(name)) {
-    if (previous_pairs && is_signature_of(file_name(previous->path), name))
+    if (has_previous && is_signature_of(file_name(previous->path), name))
       return InstallerAndSignature{current, previous};
     return InstallerAndSignature{current, std::nullopt};
   }
-  if (previous_pairs && is_signature_of(name, file_name(previous->path)))
+  if (has_previous && is_signature_of(name, file_name(previous->path)))
     return InstallerAndSignature{*previous, current};
   return signature_refused(
       "the current download is a signature, and its installer is not the download before it");

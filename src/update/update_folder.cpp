@@ -52,10 +52,12 @@ std::string temporary_folder() {
 }
 
 webshell::Result<std::string> user_temporary_folder() {
-  const std::string tmp = temporary_folder();
-  std::error_code ignored;  // a folder that cannot be made is simply not used
-  std::filesystem::create_directories(tmp, ignored);
-  if (only_this_user_writes(tmp)) return tmp;
+  // A relative TMPDIR would depend on the current folder: not used.
+  if (const std::string tmp = temporary_folder(); tmp.front() == '/') {
+    std::error_code ignored;  // a folder that cannot be made is simply not used
+    std::filesystem::create_directories(tmp, ignored);
+    if (only_this_user_writes(tmp)) return tmp;
+  }
   const std::string cache = cache_folder();
   if (cache.empty())
     return webshell::Error{"no folder of this user's own for updates: the home folder is unknown"};

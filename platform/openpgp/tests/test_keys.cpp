@@ -109,13 +109,13 @@ TestSigner::~TestSigner() {
   std::filesystem::remove_all(home_, ignored);
 }
 
-bool TestSigner::sign(const std::string& file, const std::string& signature, bool armor,
-                      bool text_mode) const {
+bool TestSigner::sign(const std::string& file, const std::string& signature, bool armor, bool text_mode,
+                      bool whole_message) const {
   std::vector<std::string> args = time_;
   args.insert(args.end(), {"--yes", "--local-user", fingerprint_, "--output", signature});
   if (armor) args.push_back("--armor");
   if (text_mode) args.push_back("--textmode");
-  args.push_back("--detach-sign");
+  args.push_back(whole_message ? "--sign" : "--detach-sign");
   args.push_back(file);
   return gpg(home_, args).has_value();
 }

@@ -22,8 +22,9 @@ class TestSigner {
   const std::string& fingerprint() const { return fingerprint_; }  // of the primary key
   // Writes a detached signature of `file` to `signature` (armored or binary;
   // in text mode, a signature over the text with canonical line endings).
-  bool sign(const std::string& file, const std::string& signature, bool armor = false,
-            bool text_mode = false) const;
+  // With `whole_message`, a signed message that holds the file instead.
+  bool sign(const std::string& file, const std::string& signature, bool armor = false, bool text_mode = false,
+            bool whole_message = false) const;
   // Revokes the key with the revocation certificate gpg made with it; the
   // public key then carries the revocation.
   bool revoke();

@@ -23,16 +23,20 @@ void write_file(const fs::path& path, const std::string& bytes) {
   out << bytes;
 }
 
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 // The check of the file `file` against the signature file `sig` (missing:
 // no signature bytes at all).
 Status verify_files(const std::string& file, const std::string& sig, std::string_view keys,
                     std::string_view fingerprint) {
-  std::ifstream in(sig, std::ios::binary);
-  std::ostringstream signature;
-  if (in) signature << in.rdbuf();
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   EXPECT_GE(fd, 0) << file;
-  const Status status = verify_detached_signature(fd, signature.str(), keys, fingerprint);
+  const Status status = verify_detached_signature(fd, read_file(sig), keys, fingerprint);
   ::close(fd);
   return status;
 }
@@ -92,6 +96,7 @@ TEST_F(VerifyDetached, AcceptsOnlyAGoodSignatureOfTheExpectedSigner) {
     std::function<std::string()> keys;
     std::function<std::string()> fingerprint;
     bool accepted;
+    const char* error_part = "";  // a part of the refusal's text
   } cases[] = {
       {"binary signature", [](VerifyDetached& t) { ASSERT_TRUE(signer->sign(t.file, t.sig)); },
        [] { return signer->public_key(); }, [] { return signer->fingerprint(); }, true},
@@ -126,15 +131,32 @@ TEST_F(VerifyDetached, AcceptsOnlyAGoodSignatureOfTheExpectedSigner) {
        [] { return std::string(); }, [] { return signer->fingerprint(); }, false},
       {"no fingerprint set", [](VerifyDetached& t) { ASSERT_TRUE(signer->sign(t.file, t.sig)); },
        [] { return signer->public_key(); }, [] { return std::string(); }, false},
+      {"armored signature with header lines",
+       [](VerifyDetached& t) {
+         ASSERT_TRUE(signer->sign(t.file, t.sig, true));
+         std::string armored = read_file(t.sig);
+         armored.insert(armored.find('\n') + 1, "Version: Another Tool 1.0\nComment: quorel installer\n");
+         write_file(t.sig, armored);
+       },
+       [] { return signer->public_key(); }, [] { return signer->fingerprint(); }, true},
+      {"armored signature followed by more text",
+       [](VerifyDetached& t) {
+         ASSERT_TRUE(signer->sign(t.file, t.sig, true));
+         write_file(t.sig, read_file(t.sig) + "and more\n");
+       },
+       [] { return signer->public_key(); }, [] { return signer->fingerprint(); }, false},
+      {"a signed message in place of a detached signature",
+       [](VerifyDetached& t) { ASSERT_TRUE(signer->sign(t.file, t.sig, false, false, true)); },
+       [] { return signer->public_key(); }, [] { return signer->fingerprint(); }, false},
       {"text-mode signature of the same bytes",
        [](VerifyDetached& t) { ASSERT_TRUE(signer->sign(t.file, t.sig, false, true)); },
-       [] { return signer->public_key(); }, [] { return signer->fingerprint(); }, false},
+       [] { return signer->public_key(); }, [] { return signer->fingerprint(); }, false, "text mode"},
       {"text-mode signature of the text with other line endings",
        [](VerifyDetached& t) {
          ASSERT_TRUE(signer->sign(t.file, t.sig, true, true));
          write_file(t.file, "installer bytes\r\n");
        },
-       [] { return signer->public_key(); }, [] { return signer->fingerprint(); }, false},
+       [] { return signer->public_key(); }, [] { return signer->fingerprint(); }, false, "text mode"},
       {"binary signature, then other line endings",
        [](VerifyDetached& t) {
          ASSERT_TRUE(signer->sign(t.file, t.sig));
@@ -159,6 +181,7 @@ TEST_F(VerifyDetached, AcceptsOnlyAGoodSignatureOfTheExpectedSigner) {
     EXPECT_EQ(status.ok(), c.accepted) << status.error;
     if (!c.accepted) {
       EXPECT_FALSE(status.error.empty());
+      EXPECT_NE(status.error.find(c.error_part), std::string::npos) << status.error;
     }
   }
 }

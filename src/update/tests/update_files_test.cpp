@@ -587,49 +587,53 @@ bool returns_without_blocking(const fs::path& fifo, const std::function<void()>&
 }
 
 TEST_F(UpdateFiles, FilesThatAreNoRegularFilesAreRefusedWithoutBlocking) {
+  const auto error_of = [](const auto& result) { return result ? std::string() : result.error(); };
   const struct Case {
     const char* name;
-    const char* planted;  // replaced by a FIFO after `prepare`
+    const char* planted;  // replaced by a FIFO or a link after `prepare`
     std::function<void(UpdateFiles&, DownloadSlot&)> prepare;
     std::function<std::string(UpdateFiles&, DownloadSlot&)> step;  // the error, empty on success
   } cases[] = {
-      {"begin on a FIFO", "q.deb", [](UpdateFiles&, DownloadSlot&) {},
-       [](UpdateFiles&, DownloadSlot& s) {
-         const auto got = pelko_update_begin(s, "q.deb", std::nullopt);
-         return got ? std::string() : got.error();
-       }},
-      {"chunk to a FIFO", "q.deb", [](UpdateFiles& t, DownloadSlot& s) { t.upload(s, "q.deb", ""); },
-       [](UpdateFiles&, DownloadSlot& s) {
-         const auto got = append_update_chunk(s, "TWFu");
-         return got ? std::string() : got.error();
-       }},
-      {"install with a FIFO as signature", "q.deb.sig",
+      {"begin", "q.deb", [](UpdateFiles&, DownloadSlot&) {},
+       [&](UpdateFiles&, DownloadSlot& s) { return error_of(pelko_update_begin(s, "q.deb", std::nullopt)); }},
+      {"chunk", "q.deb", [](UpdateFiles& t, DownloadSlot& s) { t.upload(s, "q.deb", ""); },
+       [&](UpdateFiles&, DownloadSlot& s) { return error_of(append_update_chunk(s, "TWFu")); }},
+      {"install, as signature", "q.deb.sig",
        [](UpdateFiles& t, DownloadSlot& s) { t.upload_signed(s, "q.deb", "abc", *signer); },
-       [](UpdateFiles& t, DownloadSlot& s) {
-         const auto got = start_verified_installer(s, t.trusted);
-         return got ? std::string() : got.error();
-       }},
-      {"install with a FIFO as installer", "q.deb",
+       [&](UpdateFiles& t, DownloadSlot& s) { return error_of(start_verified_installer(s, t.trusted)); }},
+      {"install, as installer", "q.deb",
        [](UpdateFiles& t, DownloadSlot& s) { t.upload_signed(s, "q.deb", "abc", *signer); },
-       [](UpdateFiles& t, DownloadSlot& s) {
-         const auto got = start_verified_installer(s, t.trusted);
-         return got ? std::string() : got.error();
-       }},
+       [&](UpdateFiles& t, DownloadSlot& s) { return error_of(start_verified_installer(s, t.trusted)); }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    fs::remove_all(folder());
-    DownloadSlot slot;
-    c.prepare(*this, slot);
-    fs::create_directories(folder());
-    const fs::path fifo = folder() / c.planted;
-    fs::remove(fifo);
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::string error;
-    EXPECT_TRUE(returns_without_blocking(fifo, [&] { error = c.step(*this, slot); })) << "blocked";
-    EXPECT_FALSE(error.empty()) << "accepted";
+  for (const bool fifo : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (fifo ? " with a FIFO" : " with a link"));
+      fs::remove_all(folder());
+      fs::remove_all(root / "elsewhere");
+      DownloadSlot slot;
+      c.prepare(*this, slot);
+      fs::create_directories(folder());
+      const fs::path planted = folder() / c.planted;
+      // A link leads to the very file that was there, so only the link
+      // itself can be the reason for a refusal.
+      const fs::path target = root / "elsewhere" / c.planted;
+      fs::create_directories(target.parent_path());
+      write_file(target, fs::exists(planted) ? read_file(planted) : "");
+      const std::string before = read_file(target);
+      fs::remove(planted);
+      if (fifo) {
+        ASSERT_EQ(::mkfifo(planted.c_str(), 0600), 0);
+      } else {
+        fs::create_symlink(target, planted);
+      }
+      std::string error;
+      EXPECT_TRUE(returns_without_blocking(planted, [&] { error = c.step(*this, slot); })) << "blocked";
+      EXPECT_FALSE(error.empty()) << "accepted";
+      EXPECT_EQ(read_file(target), before);
+    }
   }
-  EXPECT_TRUE(wait_started(0).empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(fs::exists(log)) << "something was started";
 }
 
 TEST_F(UpdateFiles, InstallerAndSignatureMayComeInEitherOrderAndLetterCase) {

@@ -2,6 +2,7 @@
 // thread, each answering success or a failure text.
 #include <chrono>
 
+#include "address_check.hpp"
 #include "app_state.hpp"
 #include "window_parts.hpp"
 #include "window_query.hpp"
@@ -149,9 +150,10 @@ Result<std::string> Window::url() const {
   });
 }
 
-Status Window::navigate(const std::string& url) const {
-  if (!g_uri_is_valid(url.c_str(), G_URI_FLAGS_NONE, nullptr)) return Error{"invalid address: " + url};
-  return op(state_, [url](WindowState& w) -> Status {
+Status Window::navigate(const std::string& text) const {
+  const auto address = detail::loadable_address(text);
+  if (!address) return Error{"invalid address: " + text};
+  return op(state_, [url = *address](WindowState& w) -> Status {
     if (w.pending_clears > 0) {
       w.deferred_navigation = url;
     } else {

@@ -143,7 +143,7 @@ class ShellRun:
     `args` are the shell's own arguments (after the driver's "--"); `reg` is
     the text of a fake `reg` program to put on PATH, or None for none."""
 
-    def __init__(self, service, args=(), reg=None, env=None, allow_all=False, driver_flags=()):
+    def __init__(self, service, args=(), reg=None, env=None, allow_all=False, driver_flags=(), driver=None):
         self.service = service
         self.dir = tempfile.mkdtemp(prefix="pelko-e2e-run-")
         self.report_file = os.path.join(self.dir, "report.jsonl")
@@ -172,7 +172,7 @@ class ShellRun:
         if allow_all:
             flags.append("--allow-all")
         flags += list(driver_flags)
-        self.argv = [driver_path()] + flags + ["--"] + list(args)
+        self.argv = [driver or driver_path()] + flags + ["--"] + list(args)
         self.stdout = open(os.path.join(self.dir, "stdout"), "wb")
         self.stderr = open(os.path.join(self.dir, "stderr"), "wb")
         # A session of its own: the shell and its WebKit processes form one

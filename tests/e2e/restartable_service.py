@@ -30,6 +30,7 @@ class RestartableService:
         self.port = free_loopback_port()
         self.proxy = "http://127.0.0.1:%d" % self.port
         self.proc = None
+        self.silent = None
         self.runs = 0
 
     def running(self):
@@ -62,12 +63,37 @@ class RestartableService:
                 self.proc.wait()
         self.proc = None
 
+    def control(self, name, body=None):
+        data = None if body is None else json.dumps(body).encode("utf-8")
+        request = urllib.request.Request("http://127.0.0.1:%d/_control/%s" % (self.port, name), data=data)
+        with urllib.request.urlopen(request, timeout=harness.DEADLINE) as reply:
+            return json.loads(reply.read() or b"null")
+
     def requests(self):
         """What this start of the service has received so far."""
-        url = "http://127.0.0.1:%d/_control/requests" % self.port
-        with urllib.request.urlopen(url, timeout=harness.DEADLINE) as reply:
-            return json.loads(reply.read())
+        return self.control("requests")
+
+    def route(self, **route):
+        self.control("route", route)
+
+    def forget_routes(self):
+        self.control("reset", {})
+
+    def start_silent(self):
+        """In place of the service: a port that takes connections and never
+        says a word (a proxy that never answers CONNECT)."""
+        assert not self.running() and self.silent is None
+        self.silent = socket.socket()
+        self.silent.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        self.silent.bind(("127.0.0.1", self.port))
+        self.silent.listen(64)
+
+    def stop_silent(self):
+        if self.silent is not None:
+            self.silent.close()
+            self.silent = None
 
     def close(self):
         self.stop()
+        self.stop_silent()
         shutil.rmtree(self.dir, ignore_errors=True)

@@ -61,6 +61,7 @@ Result<Window> build_window_on_main(AppState& app, WindowBuilder builder) {
   g_object_unref(manager);  // the view holds it
   state->view = view;
   connect_webview_events(view, state);
+  watch_navigation_outcomes(view, state);
   if (builder.drag_drop_handler) take_external_drops(view);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);

@@ -33,6 +33,12 @@ TEST(RunAndCapture, Table) {
        "",
        0},
       {"standard input is the null device", "readlink", {"/proc/self/fd/0"}, "/dev/null\n", "", 0},
+      {"NUL bytes are part of the output",
+       "sh",
+       {"-c", "printf 'a\\000 1065'; printf 'e\\000r' >&2"},
+       std::string("a\0 1065", 7),
+       std::string("e\0r", 3),
+       0},
       {"an unknown program gives none", "pelko-no-such-program", {}, std::nullopt, std::nullopt, 0},
       {"a path that is no program gives none", "/", {}, std::nullopt, std::nullopt, 0},
   };

@@ -45,8 +45,8 @@ TEST(MainWindowContent, HttpInAnyLetterCaseLoadsTheAddress) {
 }
 
 TEST(MainWindowContent, OuterBlanksAndBreaksAreNoPartOfTheAddress) {
-  for (const char* address : {" https://app.example/x", "\t\thttps://app.example/x", " \n ht\ttps://app.example/x",
-                              "https://app.example/x \t"}) {
+  for (const char* address : {" https://app.example/x", "\t\thttps://app.example/x",
+                              " \n ht\ttps://app.example/x", "https://app.example/x \t"}) {
     const auto content = main_window_content(address);
     EXPECT_EQ(content.url, "https://app.example/x") << address;
     EXPECT_FALSE(content.asset_path) << address;

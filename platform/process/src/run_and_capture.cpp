@@ -25,9 +25,10 @@ std::optional<CapturedOutput> run_and_capture(const std::string& program,
   // Standard input is the null device unless asked otherwise; the program
   // is looked up on PATH.
   std::unique_ptr<GSubprocess, decltype(&g_object_unref)> child(
-      g_subprocess_newv(argv.data(),
-                        static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_PIPE),
-                        &error),
+      g_subprocess_newv(
+          argv.data(),
+          static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_PIPE),
+          &error),
       g_object_unref);
   if (!child) {
     g_clear_error(&error);

@@ -171,7 +171,8 @@ TEST(ExecutablePath, ChildReportsItsPath) {
   const char* out = std::getenv("PELKO_EXE_PATH_OUT");
   if (out == nullptr) GTEST_SKIP() << "only run by ExecutablePath.FollowsAReplacedOrRemovedFile";
   const std::string go = std::string(out) + ".go";
-  for (int i = 0; i < 1000 && !fs::exists(go); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 1000 && !fs::exists(go); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   const auto path = executable_path();
   std::ofstream(out) << (path ? *path.path : "error: " + path.error);
 }

@@ -28,7 +28,6 @@ constexpr std::array<SchemeInfo, 6> kSpecial{{
     {"wss", 443},
 }};
 
-
 bool is_scheme_char(char c) { return g_ascii_isalnum(c) || c == '+' || c == '-' || c == '.'; }
 
 bool equals_ignore_case(std::string_view a, std::string_view b) {

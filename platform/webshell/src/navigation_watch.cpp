@@ -33,9 +33,9 @@ gboolean on_no_reply(gpointer data) {
 
 void arm(const std::shared_ptr<WindowState>& window) {
   disarm(*window);
-  window->reply_timer = g_timeout_add_full(
-      G_PRIORITY_DEFAULT, static_cast<guint>(first_reply_bound.count()), on_no_reply,
-      to_user_data(std::weak_ptr<WindowState>(window)), destroy_user_data<std::weak_ptr<WindowState>>);
+  window->reply_timer = g_timeout_add_full(G_PRIORITY_DEFAULT, static_cast<guint>(first_reply_bound.count()),
+                                           on_no_reply, to_user_data(std::weak_ptr<WindowState>(window)),
+                                           destroy_user_data<std::weak_ptr<WindowState>>);
 }
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {

@@ -25,7 +25,8 @@ Status center_window(WindowState& w, int width, int height) {
   if (monitor == nullptr) return Error{"window " + w.label + ": no monitor to center on"};
   GdkRectangle area{};
   gdk_monitor_get_workarea(monitor, &area);
-  gtk_window_move(GTK_WINDOW(w.window), area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
+  gtk_window_move(GTK_WINDOW(w.window), area.x + (area.width - width) / 2,
+                  area.y + (area.height - height) / 2);
   return {};
 }
 

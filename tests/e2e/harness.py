@@ -71,6 +71,15 @@ def process_group_members(pgid):
     return members
 
 
+def service_control(port, name, body=None):
+    """Asks the test service on `port` through its control path `name`; a
+    body makes it a POST."""
+    data = None if body is None else json.dumps(body).encode("utf-8")
+    request = urllib.request.Request("http://127.0.0.1:%d/_control/%s" % (port, name), data=data)
+    with urllib.request.urlopen(request, timeout=DEADLINE) as reply:
+        return json.loads(reply.read() or b"null")
+
+
 class PageService:
     """The HTTPS test service on loopback, serving the folders in `pages`.
     Its certificate is made fresh for this run."""
@@ -99,10 +108,7 @@ class PageService:
             return f.read().decode("utf-8", "replace")
 
     def control(self, name, body=None):
-        data = None if body is None else json.dumps(body).encode("utf-8")
-        request = urllib.request.Request("http://127.0.0.1:%d/_control/%s" % (self.port, name), data=data)
-        with urllib.request.urlopen(request, timeout=DEADLINE) as reply:
-            return json.loads(reply.read() or b"null")
+        return service_control(self.port, name, body)
 
     def route(self, **route):
         self.control("route", route)

@@ -2,14 +2,12 @@
 the same certificate: for a shell that loses its service and gets it back.
 A shell run reaches it as it reaches harness.PageService (`proxy`, `cert`)."""
 
-import json
 import os
 import shutil
 import socket
 import subprocess
 import sys
 import tempfile
-import urllib.request
 
 import harness
 
@@ -64,10 +62,7 @@ class RestartableService:
         self.proc = None
 
     def control(self, name, body=None):
-        data = None if body is None else json.dumps(body).encode("utf-8")
-        request = urllib.request.Request("http://127.0.0.1:%d/_control/%s" % (self.port, name), data=data)
-        with urllib.request.urlopen(request, timeout=harness.DEADLINE) as reply:
-            return json.loads(reply.read() or b"null")
+        return harness.service_control(self.port, name, body)
 
     def requests(self):
         """What this start of the service has received so far."""

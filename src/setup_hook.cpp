@@ -15,13 +15,15 @@
 namespace pelko {
 namespace {
 
-// "http" in any letter case: a start address typed as "HTTPS://..." is
-// accepted (the parser lower-cases the scheme) and must load as such, not
-// fall back to the embedded placeholder page.
+// "http" in any letter case, looked for in the text the URL parser reads:
+// a start address typed as "HTTPS://..." or with blanks before it is
+// accepted by the start-address rule and must load as such, not fall back
+// to the embedded placeholder page.
 bool is_http_address(const std::string& address) {
-  if (address.size() < 4) return false;
+  const std::string text = platform::url::parser_input(address);
+  if (text.size() < 4) return false;
   for (std::size_t i = 0; i < 4; ++i)
-    if (std::tolower(static_cast<unsigned char>(address[i])) != "http"[i]) return false;
+    if (std::tolower(static_cast<unsigned char>(text[i])) != "http"[i]) return false;
   return true;
 }
 

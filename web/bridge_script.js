@@ -80,7 +80,11 @@
       return String(window.location.origin);
     }
 
-    function isTrustedOrigin(origin) {
+    // Every opaque origin reads "null", so the text alone cannot tell this
+    // document from a sandboxed frame of anyone: "null" counts as the page's
+    // own only for a message that this very window sent.
+    function isTrustedOrigin(origin, source) {
+      if (origin === "null") return pageOrigin() === "null" && source === window;
       if (origin === pageOrigin()) return true;
       var host;
       try {
@@ -141,7 +145,7 @@
         if (!data || typeof data !== "object") return;
         var type = data.type;
         if (typeof type !== "string" || type.slice(0, TYPE_PREFIX.length) !== TYPE_PREFIX) return;
-        if (!isTrustedOrigin(event.origin)) return;
+        if (!isTrustedOrigin(event.origin, event.source)) return;
         if (type === "pelko.tts.speak") {
           onSpeak(data);
         } else if (type === "pelko.tts.stop") {
@@ -229,6 +233,26 @@
   } catch (e) {
   }
 
+  // The query with `qvb` set to `value`: the first `qvb` takes the value in
+  // its place, later ones go, and without one it is added at the end. The
+  // other parameters stay exactly as written; searchParams would re-encode
+  // them all ("%20" as "+", "~" as "%7E", "flag" as "flag=").
+  function withBounceCount(query, value) {
+    var kept = [];
+    var placed = false;
+    var pairs = query === "" ? [] : query.split("&");
+    for (var i = 0; i < pairs.length; ++i) {
+      if (pairs[i].split("=", 1)[0] !== "qvb") {
+        kept.push(pairs[i]);
+      } else if (!placed) {
+        kept.push("qvb=" + value);
+        placed = true;
+      }
+    }
+    if (!placed) kept.push("qvb=" + value);
+    return kept.join("&");
+  }
+
   // Without session storage the bounce count travels in the address.
   function bounceCountedInAddress(here, target) {
     try {
@@ -236,7 +260,7 @@
       var seen = found && found[1] ? parseInt(found[1], 10) : 0;
       if (seen >= MAX_ADDRESS_BOUNCES) return;
       var next = new URL(target);
-      next.searchParams.set("qvb", String(seen + 1));
+      next.search = "?" + withBounceCount(next.search.slice(1), String(seen + 1));
       window.location.replace(next.href);
     } catch (e) {
     }

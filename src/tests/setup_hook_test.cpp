@@ -44,6 +44,15 @@ TEST(MainWindowContent, HttpInAnyLetterCaseLoadsTheAddress) {
   EXPECT_FALSE(content.asset_path);
 }
 
+TEST(MainWindowContent, OuterBlanksAndBreaksAreNoPartOfTheAddress) {
+  for (const char* address : {" https://app.example/x", "\t\thttps://app.example/x",
+                              " \n ht\ttps://app.example/x", "https://app.example/x \t"}) {
+    const auto content = main_window_content(address);
+    EXPECT_EQ(content.url, "https://app.example/x") << address;
+    EXPECT_FALSE(content.asset_path) << address;
+  }
+}
+
 TEST(MainWindowContent, NonHttpAddressLoadsTheEmbeddedPage) {
   for (const char* address : {"", "htt", "file:///x", "about:blank"}) {
     const auto content = main_window_content(address);

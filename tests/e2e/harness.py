@@ -71,6 +71,15 @@ def process_group_members(pgid):
     return members
 
 
+def service_control(port, name, body=None):
+    """Asks the test service on `port` through its control path `name`; a
+    body makes it a POST."""
+    data = None if body is None else json.dumps(body).encode("utf-8")
+    request = urllib.request.Request("http://127.0.0.1:%d/_control/%s" % (port, name), data=data)
+    with urllib.request.urlopen(request, timeout=DEADLINE) as reply:
+        return json.loads(reply.read() or b"null")
+
+
 class PageService:
     """The HTTPS test service on loopback, serving the folders in `pages`.
     Its certificate is made fresh for this run."""
@@ -99,10 +108,7 @@ class PageService:
             return f.read().decode("utf-8", "replace")
 
     def control(self, name, body=None):
-        data = None if body is None else json.dumps(body).encode("utf-8")
-        request = urllib.request.Request("http://127.0.0.1:%d/_control/%s" % (self.port, name), data=data)
-        with urllib.request.urlopen(request, timeout=DEADLINE) as reply:
-            return json.loads(reply.read() or b"null")
+        return service_control(self.port, name, body)
 
     def route(self, **route):
         self.control("route", route)
@@ -143,7 +149,7 @@ class ShellRun:
     `args` are the shell's own arguments (after the driver's "--"); `reg` is
     the text of a fake `reg` program to put on PATH, or None for none."""
 
-    def __init__(self, service, args=(), reg=None, env=None, allow_all=False, driver_flags=()):
+    def __init__(self, service, args=(), reg=None, env=None, allow_all=False, driver_flags=(), driver=None):
         self.service = service
         self.dir = tempfile.mkdtemp(prefix="pelko-e2e-run-")
         self.report_file = os.path.join(self.dir, "report.jsonl")
@@ -172,7 +178,7 @@ class ShellRun:
         if allow_all:
             flags.append("--allow-all")
         flags += list(driver_flags)
-        self.argv = [driver_path()] + flags + ["--"] + list(args)
+        self.argv = [driver or driver_path()] + flags + ["--"] + list(args)
         self.stdout = open(os.path.join(self.dir, "stdout"), "wb")
         self.stderr = open(os.path.join(self.dir, "stderr"), "wb")
         # A session of its own: the shell and its WebKit processes form one

@@ -2,14 +2,12 @@
 the same certificate: for a shell that loses its service and gets it back.
 A shell run reaches it as it reaches harness.PageService (`proxy`, `cert`)."""
 
-import json
 import os
 import shutil
 import socket
 import subprocess
 import sys
 import tempfile
-import urllib.request
 
 import harness
 
@@ -30,6 +28,7 @@ class RestartableService:
         self.port = free_loopback_port()
         self.proxy = "http://127.0.0.1:%d" % self.port
         self.proc = None
+        self.silent = None
         self.runs = 0
 
     def running(self):
@@ -62,12 +61,34 @@ class RestartableService:
                 self.proc.wait()
         self.proc = None
 
+    def control(self, name, body=None):
+        return harness.service_control(self.port, name, body)
+
     def requests(self):
         """What this start of the service has received so far."""
-        url = "http://127.0.0.1:%d/_control/requests" % self.port
-        with urllib.request.urlopen(url, timeout=harness.DEADLINE) as reply:
-            return json.loads(reply.read())
+        return self.control("requests")
+
+    def route(self, **route):
+        self.control("route", route)
+
+    def forget_routes(self):
+        self.control("reset", {})
+
+    def start_silent(self):
+        """In place of the service: a port that takes connections and never
+        says a word (a proxy that never answers CONNECT)."""
+        assert not self.running() and self.silent is None
+        self.silent = socket.socket()
+        self.silent.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        self.silent.bind(("127.0.0.1", self.port))
+        self.silent.listen(64)
+
+    def stop_silent(self):
+        if self.silent is not None:
+            self.silent.close()
+            self.silent = None
 
     def close(self):
         self.stop()
+        self.stop_silent()
         shutil.rmtree(self.dir, ignore_errors=True)

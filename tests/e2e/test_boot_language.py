@@ -19,6 +19,8 @@ class BootLanguageTest(ShellTestCase):
             (harness.fake_reg_script(output=reg_reply("1065")), "fa"),
             (harness.fake_reg_script(output=reg_reply("1033")), "en"),
             (harness.fake_reg_script(output=reg_reply("1025")), "ar"),
+            # The whole output counts, past a NUL byte too.
+            (harness.fake_reg_script(output="\0" + reg_reply("1065")), "fa"),
             # The value is missing: reg only complains on standard error.
             (harness.fake_reg_script(stderr="ERROR: The system was unable to find the specified registry key or value.\r\n",
                                      code=1), ""),

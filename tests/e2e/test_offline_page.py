@@ -2,6 +2,7 @@
 reach the service, read as a screen reader reads it, and left by its retry
 for exactly the start address once the service answers again."""
 
+import time
 import unittest
 
 import harness
@@ -12,8 +13,12 @@ ERROR_LINE = "کدِ خطا · error "
 PERSIAN_LINE = "به کارسازِ پلکو دسترسی نیست. پیوندِ اینترنت را بررسی کنید؛ هر ده ثانیه خودمان دوباره میکوشیم."
 ENGLISH_LINE = "The Pelko server cannot be reached. Check the internet connection — we retry every 10 seconds."
 RETRY_LABEL = "دوباره بکوش · Retry"
-# WebView2's number for a connection that cannot be made.
+# WebView2's numbers for a connection that cannot be made, and for one that
+# never answers.
 CANNOT_CONNECT = 12
+TIMEOUT = 7
+# How long the shell waits for a first reply to a navigation.
+REPLY_BOUND = 30
 
 
 def wait_offline_page(run, title):
@@ -48,7 +53,7 @@ class OfflinePageTest(unittest.TestCase):
         self.addCleanup(run.stop)
         return run
 
-    def assert_offline_page(self, page, title):
+    def assert_offline_page(self, page, title, status=CANNOT_CONNECT):
         texts = [n["text"] for n in page["nodes"]]
         headings = [n["text"] for n in page["nodes"] if n["role"] == "heading"]
         buttons = [n["name"] for n in page["nodes"] if n["role"] == "push button"]
@@ -56,7 +61,7 @@ class OfflinePageTest(unittest.TestCase):
         self.assertIn(PERSIAN_LINE, texts)
         self.assertIn(ENGLISH_LINE, texts)
         self.assertEqual(buttons, [RETRY_LABEL])
-        self.assertIn(ERROR_LINE + str(CANNOT_CONNECT), texts)
+        self.assertIn(ERROR_LINE + str(status), texts)
 
     def test_the_service_down_at_start_shows_the_page_and_its_retry_loads_the_start_address(self):
         typed = "https://app.pelko.ir/e2e/probe.html?a=1&b=\"x\"&c='y'&d=</script>&e=\\"
@@ -95,6 +100,49 @@ class OfflinePageTest(unittest.TestCase):
         run.wait_report("link-panel", "the panel loaded by the retry", visit=2, href=start)
         self.assertEqual(page_loads(self.service, "/bridge/link-panel.html"), [start.split(harness.SERVICE_HOST, 1)[1]])
         self.assertEqual(page_loads(self.service, "/bridge/elsewhere.html"), [])
+
+    def test_a_download_or_a_link_the_engine_does_not_show_leaves_the_panel_in_place(self):
+        self.service.start()
+        for follow in ["download", "mailto", "tel", "ftp"]:
+            with self.subTest(follow=follow):
+                start = "https://app.pelko.ir/bridge/action-panel.html?follow=" + follow
+                run = self.start_shell(start)
+                first = run.wait_report("action-panel", "the panel's first visit", visit=1)
+                # The same document still answers after the offline page's
+                # retry would have replaced it.
+                alive = run.wait_report("action-panel-alive", "the panel, 12 s later", visit=1)
+                self.assertEqual(alive["token"], first["token"])
+                self.assertEqual([r for r in run.reports() if r.get("visit") != 1], [])
+                if follow == "download":
+                    self.assertEqual(len(page_loads(self.service, "/bridge/download.bin")), 1)
+                run.stop()
+
+    def test_a_service_that_never_answers_shows_the_page_with_the_time_out_status(self):
+        probe = "/e2e/probe.html?stalled=1"
+        cases = [
+            # A proxy that takes the connection and never answers CONNECT.
+            ("silent proxy", self.service.start_silent, self.service.stop_silent),
+            # A service whose reply head never comes.
+            ("no reply head", lambda: (self.service.start(), self.service.route(path="/e2e/probe.html",
+                                                                                delay_head="forever")),
+             lambda: self.service.forget_routes()),
+        ]
+        for name, stall, recover in cases:
+            with self.subTest(name):
+                # Whatever an earlier case left behind.
+                self.service.stop_silent()
+                self.service.stop()
+                stall()
+                started = time.monotonic()
+                run = self.start_shell("https://app.pelko.ir" + probe)
+                self.assert_offline_page(wait_offline_page(run, "Quorel"), "Quorel", TIMEOUT)
+                self.assertGreaterEqual(time.monotonic() - started, REPLY_BOUND - 5)
+                recover()
+                if not self.service.running():
+                    self.service.start()
+                report = run.wait_report("probe", "the start address loaded by the retry")
+                self.assertEqual(report["href"], "https://app.pelko.ir" + probe)
+                run.stop()
 
 
 if __name__ == "__main__":

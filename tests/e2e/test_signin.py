@@ -132,19 +132,25 @@ class SigninTest(ShellTestCase):
         self.assertFalse(os.path.exists(os.path.join(run.env["PELKO_SIGNIN_DIR"], "signed-out-at")))
 
     def test_a_marker_raised_elsewhere_clears_and_returns_to_the_start_address_once(self):
-        run_id = "watch-" + uuid.uuid4().hex[:6]
-        start = panel(run_id)
-        run = self.start(start)
-        signin_dir = run.env["PELKO_SIGNIN_DIR"]
-        self.wait_results(run, run_id, 1, "the first load")
-        self.assertIn("[pelko-signin] start: own sign-in (no-record)", self.signin_lines(run))
-        marker = os.path.join(signin_dir, "signed-out-at")
-        with open(marker, "w") as f:
-            f.write("%d\n" % (2 ** 62))
-        found = self.wait_results(run, run_id, 2, "the main window to load the start address again")
-        self.assertEqual(found[1]["href"], start)
-        lines = self.signin_lines(run)
-        self.assertEqual(lines.count("[pelko-signin] signed out elsewhere: clearing this app's cookies and showing the sign-in wall"), 1)
+        # The second start address holds a bare "%" and an escape that is no
+        # UTF-8, both kept as the URL Standard keeps them.
+        for suffix in ["", "&q=50%&e=caf%E9"]:
+            with self.subTest(suffix=suffix):
+                run_id = "watch-" + uuid.uuid4().hex[:6]
+                start = panel(run_id) + suffix
+                run = self.start(start)
+                signin_dir = run.env["PELKO_SIGNIN_DIR"]
+                self.wait_results(run, run_id, 1, "the first load")
+                self.assertIn("[pelko-signin] start: own sign-in (no-record)", self.signin_lines(run))
+                marker = os.path.join(signin_dir, "signed-out-at")
+                with open(marker, "w") as f:
+                    f.write("%d\n" % (2 ** 62))
+                found = self.wait_results(run, run_id, 2, "the main window to load the start address again")
+                self.assertEqual(found[1]["href"], start)
+                lines = self.signin_lines(run)
+                self.assertEqual(lines.count("[pelko-signin] signed out elsewhere: clearing this app's cookies and "
+                                             "showing the sign-in wall"), 1)
+                run.stop()
 
     def test_page_commands_from_the_main_window_and_another_window(self):
         self.service.route(path="/api/sso/ticket", status=200, json={"ticket": TICKET})

@@ -17,6 +17,13 @@ class StartAddressTest(ShellTestCase):
             # A scheme in capitals too: the window still loads the address.
             ("HTTPS://APP.PELKO.IR/e2e/probe.html?caps=2", "https://app.pelko.ir/e2e/probe.html?caps=2"),
             ("https://app.pelko.ir:443/e2e/probe.html?port=1#top", "https://app.pelko.ir/e2e/probe.html?port=1#top"),
+            # A "%" that starts no escape, a bad escape and an escape that is
+            # no UTF-8 are kept by the URL Standard, so the window loads them.
+            ("https://app.pelko.ir/e2e/probe.html?q=50%", "https://app.pelko.ir/e2e/probe.html?q=50%"),
+            ("https://app.pelko.ir/e2e/probe.html?q=%zz", "https://app.pelko.ir/e2e/probe.html?q=%zz"),
+            ("https://app.pelko.ir/e2e/probe.html?q=caf%E9", "https://app.pelko.ir/e2e/probe.html?q=caf%E9"),
+            # Outer blanks and tabs are no part of an address.
+            (" \thttps://app.pelko.ir/e2e/probe.html?lead=1", "https://app.pelko.ir/e2e/probe.html?lead=1"),
             # Quotes and backslashes must still give a well-formed script.
             ('https://app.pelko.ir/e2e/probe.html?q="x\\y', None),
         ]

@@ -2,7 +2,10 @@
 table: resizing and closing windows, further windows by label, and a second
 shell process."""
 
+import os
 import re
+import shutil
+import tempfile
 import unittest
 
 import grant_results as gr
@@ -23,6 +26,35 @@ def inner_size(window):
         return None
     text = out.decode()
     return (int(re.search(r"Width: (\d+)", text).group(1)), int(re.search(r"Height: (\d+)", text).group(1)))
+
+
+def client_geometry(window):
+    """(x, y, width, height) of the window's client area on the screen."""
+    out = harness.run_tool("xwininfo", "-id", window)
+    if out is None:
+        return None
+    text = out.decode()
+    return tuple(int(re.search(pattern, text).group(1)) for pattern in (
+        r"Absolute upper-left X:\s+(-?\d+)", r"Absolute upper-left Y:\s+(-?\d+)", r"Width: (\d+)",
+        r"Height: (\d+)"))
+
+
+def work_area():
+    """(x, y, width, height) of the desktop's work area."""
+    out = harness.run_tool("xprop", "-root", "-notype", "_NET_WORKAREA")
+    return tuple(int(v) for v in out.decode().split("=", 1)[1].split(",")[:4])
+
+
+def centered_at(window, size, slack=40):
+    """The client geometry once the window has `size` and sits in the middle
+    of the work area (`slack` covers the frame the window manager adds)."""
+    geometry = client_geometry(window)
+    if geometry is None or geometry[2:] != size:
+        return None
+    x, y, width, height = work_area()
+    dx = geometry[0] + size[0] / 2 - (x + width / 2)
+    dy = geometry[1] + size[1] / 2 - (y + height / 2)
+    return geometry if abs(dx) <= slack and abs(dy) <= slack else None
 
 
 def windows_of(pid):
@@ -139,6 +171,75 @@ class WindowCommandsTest(ShellTestCase):
         harness.wait_for(lambda: pid not in run.group_members(), "the second shell to end")
         # The first shell keeps running.
         run.check_alive()
+
+    def test_size_centers_the_window_at_its_new_size(self):
+        main = gr.new_run("centered")
+        go = "/steps/go-" + main
+        cases = [("pelko_window_ctl", {"op": "size", "width": 800, "height": 600}, OK), ("wait", go, OK),
+                 ("pelko_window_ctl", {"op": "size", "width": 640, "height": 480}, OK)]
+        run = self.start_shell(steps_page.address(main, [[c, a] for c, a, _ in cases]), env=ENV)
+        window = run.window()
+        # From maximized, then from a normal window of another size.
+        harness.wait_for(lambda: centered_at(window, (800, 600)), "the 800 x 600 window in the middle", timeout=15)
+        self.service.route(path=go, status=200, body="go")
+        steps_page.assert_results(self, gr.wait_result(run, main), cases)
+        harness.wait_for(lambda: centered_at(window, (640, 480)), "the 640 x 480 window in the middle", timeout=15)
+
+    def test_open_window_loads_every_address_it_accepts(self):
+        suffixes = ["&q=50%", "&q=%zz", "&q=caf%E9", ""]
+        ids = [gr.new_run("address-%d" % i) for i in range(len(suffixes))]
+        urls = [steps_page.address(i, []) + suffix for i, suffix in zip(ids, suffixes)]
+        urls[-1] = " \t" + urls[-1]  # outer blanks are no part of the address
+        cases = [("pelko_open_window", {"url": url, "label": "pelko-battle-address-%d" % n}, OK)
+                 for n, url in enumerate(urls)]
+        run = self.start_shell(steps_page.address(gr.new_run("opener"), [[c, a] for c, a, _ in cases]), env=ENV)
+        for run_id, url in zip(ids, urls):
+            with self.subTest(url=url):
+                self.assertEqual(gr.wait_result(run, run_id)["href"], url.strip())
+
+    def second_shell(self, run, argv):
+        """The process id of a second shell started as `argv`, once it shows
+        a window."""
+
+        def found():
+            run.check_alive()
+            for pid in run.group_members():
+                if pid != run.pid and process_arguments(pid) == argv and windows_of(pid):
+                    return pid
+            return None
+
+        return harness.wait_for(found, "a second shell started as %r with a window" % (argv,))
+
+    def test_open_app_window_starts_a_working_shell_on_every_address_it_accepts(self):
+        base = "https://app.pelko.ir/app/quorel"
+        addresses = [(base + "?q=50%", base + "?q=50%"), (base + "?q=%zz", base + "?q=%zz"),
+                     (base + "?q=caf%E9", base + "?q=caf%E9"), (" " + base + "?lead=1", base + "?lead=1")]
+        cases = [("pelko_open_app_window", {"url": typed}, OK) for typed, _ in addresses]
+        main = gr.new_run("app-addresses")
+        run = self.start_shell(steps_page.address(main, [[c, a] for c, a, _ in cases]), env=ENV)
+        steps_page.assert_results(self, gr.wait_result(run, main), cases)
+        for typed, argument in addresses:
+            with self.subTest(typed=typed):
+                pid = self.second_shell(run, [harness.driver_path(), argument])
+                self.assertTrue(windows_of(pid))
+
+    def test_open_app_window_works_after_the_executable_was_replaced(self):
+        folder = tempfile.mkdtemp(prefix="pelko-e2e-exe-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        executable = os.path.join(folder, "pelko-quorel-testdriver")
+        shutil.copy2(harness.driver_path(), executable)
+        main = gr.new_run("replaced")
+        go = "/steps/go-" + main
+        address = "https://app.pelko.ir/app/quorel?second=2"
+        cases = [("wait", go, OK), ("pelko_open_app_window", {"url": address}, OK)]
+        run = self.start_shell(steps_page.address(main, [[c, a] for c, a, _ in cases]), env=ENV, driver=executable)
+        run.window()
+        # As a package upgrade does: a new file in the old one's place.
+        os.remove(executable)
+        shutil.copy2(harness.driver_path(), executable)
+        self.service.route(path=go, status=200, body="go")
+        steps_page.assert_results(self, gr.wait_result(run, main), cases)
+        self.second_shell(run, [executable, address])
 
 
 if __name__ == "__main__":

@@ -112,6 +112,21 @@ test("a start address that already carries qvb gets it replaced", () => {
   assert.deepEqual(page.replaced, [`${SITE}/app/quorel?qvb=1&x=1`]);
 });
 
+test("the count in the address leaves the rest of the start address as written", () => {
+  const cases = [
+    // [start address, expected replacement]
+    [`${SITE}/app/quorel?a=b%20c&t=~x&flag`, `${SITE}/app/quorel?a=b%20c&t=~x&flag&qvb=1`],
+    [`${SITE}/app/quorel?q=1+2&e=%7E#top`, `${SITE}/app/quorel?q=1+2&e=%7E&qvb=1#top`],
+    [`${SITE}/app/quorel?x=1&qvb=7&y&qvb=8`, `${SITE}/app/quorel?x=1&qvb=1&y`],
+    [`${SITE}/app/quorel`, `${SITE}/app/quorel?qvb=1`],
+    [`${SITE}/app/quorel?`, `${SITE}/app/quorel?qvb=1`],
+  ];
+  for (const [start, expected] of cases) {
+    const page = new Page({ href: `${SITE}/`, panelUrl: start, storage: "throws" }).run();
+    assert.deepEqual(page.replaced, [expected], start);
+  }
+});
+
 test("a navigation that throws never reaches the page", () => {
   const page = new Page({ href: `${SITE}/`, panelUrl: START, storage: new MemoryStorage() });
   page.window.location.replace = () => {

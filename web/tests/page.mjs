@@ -112,6 +112,9 @@ export class Page {
     if (ipc !== undefined) win.__PELKO_IPC__ = ipc;
     this.window = win;
     this.context = vm.createContext(win);
+    // Inside the context the window is the context's global proxy, not the
+    // object above: what `event.source === window` compares against.
+    this.scriptWindow = vm.runInContext("window", this.context);
   }
 
   // Runs the bridge script in this document, as the shell's initialization
@@ -132,6 +135,7 @@ export class Page {
   // Delivers a message event to every listener; `source` defaults to the
   // window itself, as for a message a top frame posts to itself.
   dispatch(data, origin, source = this.window) {
+    if (source === this.window) source = this.scriptWindow;
     for (const { listener } of this.messageListeners()) listener({ data, origin, source });
   }
 }

@@ -121,6 +121,21 @@ test("trusted senders", async () => {
   assert.equal(speakCalls(ipc).length, 1, "own origin");
 });
 
+test("in a document of opaque origin only its own window is trusted", async () => {
+  const cases = [
+    // [name, source, calls tts_speak]
+    ["its own window", "self", true],
+    ["another opaque frame", new OtherWindow(), false],
+    ["no source", null, false],
+  ];
+  for (const [name, source, speaks] of cases) {
+    const { page, ipc } = pageWith(available(Promise.resolve(true)), { origin: "null" });
+    page.dispatch({ type: "pelko.tts.speak", text: "x" }, "null", source === "self" ? page.window : source);
+    await settle();
+    assert.equal(speakCalls(ipc).length, speaks ? 1 : 0, name);
+  }
+});
+
 test("ping is answered with pong only when native speech is available", async () => {
   const iframe = new OtherWindow();
   const cases = [

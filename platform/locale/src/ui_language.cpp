@@ -6,10 +6,13 @@ namespace platform::locale {
 
 std::string first_ui_language() {
   // GLib rereads the variables when they change and lists the most specific
-  // variant of the first language first.
+  // variant of the first language first. It keeps the empty entries of a
+  // LANGUAGE list such as ":fa", which name no language.
   const gchar* const* names = g_get_language_names();
-  if (names == nullptr || names[0] == nullptr) return "C";
-  return names[0];
+  for (std::size_t i = 0; names != nullptr && names[i] != nullptr; ++i) {
+    if (names[i][0] != '\0') return names[i];
+  }
+  return "C";
 }
 
 bool is_persian(std::string_view language) {

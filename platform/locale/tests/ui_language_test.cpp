@@ -54,6 +54,8 @@ TEST(FirstUiLanguage, FollowsGlibOrderOfTheVariables) {
       {"LANGUAGE first of all", {"fa:en", "en_US", "en_US", "en_US"}, "fa", true},
       {"LANGUAGE list: only its first entry counts", {"en:fa", {}, {}, "fa_IR"}, "en", false},
       {"an empty LANGUAGE is skipped", {"", {}, {}, "fa_IR"}, "fa_IR", true},
+      {"empty entries of LANGUAGE are skipped", {":fa", {}, {}, "en_US"}, "fa", true},
+      {"any number of them", {"::en:fa", {}, {}, "fa_IR"}, "en", false},
       {"an empty LC_ALL is skipped", {{}, "", {}, "ar_SA.UTF-8"}, "ar_SA.UTF-8", false},
   };
   for (const Case& c : cases) {

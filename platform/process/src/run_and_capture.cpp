@@ -1,5 +1,4 @@
-#include <glib.h>
-#include <sys/wait.h>
+#include <gio/gio.h>
 
 #include <memory>
 
@@ -7,32 +6,52 @@
 #include "platform/process/process.hpp"
 
 namespace platform::process {
+namespace {
+
+// The whole of what a stream carried, NUL bytes included.
+std::string bytes_text(GBytes* bytes) {
+  if (bytes == nullptr) return {};
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  return data == nullptr ? std::string() : std::string(data, size);
+}
+
+}  // namespace
 
 std::optional<CapturedOutput> run_and_capture(const std::string& program,
                                               const std::vector<std::string>& arguments) {
   detail::Argv argv(program, arguments);
-  gchar* out = nullptr;
-  gchar* err = nullptr;
-  gint wait_status = 0;
   GError* error = nullptr;
-  // GLib reads both pipes together, so a child that fills one of them while
-  // the other is still open cannot stall.
-  const gboolean ran =
-      g_spawn_sync(nullptr, argv.data(), nullptr,
-                   static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDIN_FROM_DEV_NULL), nullptr,
-                   nullptr, &out, &err, &wait_status, &error);
-  std::unique_ptr<gchar, decltype(&g_free)> out_owner(out, g_free);
-  std::unique_ptr<gchar, decltype(&g_free)> err_owner(err, g_free);
-  if (!ran) {
+  // Standard input is the null device unless asked otherwise; the program
+  // is looked up on PATH.
+  std::unique_ptr<GSubprocess, decltype(&g_object_unref)> child(
+      g_subprocess_newv(
+          argv.data(),
+          static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_PIPE),
+          &error),
+      g_object_unref);
+  if (!child) {
     g_clear_error(&error);
     return std::nullopt;
   }
+  GBytes* out = nullptr;
+  GBytes* err = nullptr;
+  // Both pipes are read together, so a child that fills one of them while
+  // the other is still open cannot stall; the output comes as bytes with
+  // their length, not as texts that end at the first NUL.
+  const gboolean read = g_subprocess_communicate(child.get(), nullptr, nullptr, &out, &err, &error);
+  std::unique_ptr<GBytes, decltype(&g_bytes_unref)> out_owner(out, g_bytes_unref);
+  std::unique_ptr<GBytes, decltype(&g_bytes_unref)> err_owner(err, g_bytes_unref);
+  if (!read) {
+    g_clear_error(&error);
+    g_subprocess_force_exit(child.get());
+    g_subprocess_wait(child.get(), nullptr, nullptr);
+    return std::nullopt;
+  }
   CapturedOutput result;
-  // g_spawn_sync keeps embedded NUL bytes out of reach of its callers, so
-  // the texts end at the first NUL; the programs run here print text.
-  if (out) result.standard_output = out;
-  if (err) result.standard_error = err;
-  result.exit_code = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  result.standard_output = bytes_text(out);
+  result.standard_error = bytes_text(err);
+  result.exit_code = g_subprocess_get_if_exited(child.get()) ? g_subprocess_get_exit_status(child.get()) : -1;
   return result;
 }
 

@@ -33,6 +33,12 @@ TEST(RunAndCapture, Table) {
        "",
        0},
       {"standard input is the null device", "readlink", {"/proc/self/fd/0"}, "/dev/null\n", "", 0},
+      {"NUL bytes are part of the output",
+       "sh",
+       {"-c", "printf 'a\\000 1065'; printf 'e\\000r' >&2"},
+       std::string("a\0 1065", 7),
+       std::string("e\0r", 3),
+       0},
       {"an unknown program gives none", "pelko-no-such-program", {}, std::nullopt, std::nullopt, 0},
       {"a path that is no program gives none", "/", {}, std::nullopt, std::nullopt, 0},
   };
@@ -157,6 +163,54 @@ TEST(ExecutablePath, IsThisTestProgram) {
   EXPECT_TRUE(fs::path(*path.path).is_absolute());
   EXPECT_EQ(fs::path(*path.path).filename(), "platform_process_test");
   EXPECT_TRUE(fs::equivalent(*path.path, "/proc/self/exe"));
+}
+
+// Run by the test below as a copy of this program: waits until the parent
+// has replaced or removed the copy, then writes what executable_path gives.
+TEST(ExecutablePath, ChildReportsItsPath) {
+  const char* out = std::getenv("PELKO_EXE_PATH_OUT");
+  if (out == nullptr) GTEST_SKIP() << "only run by ExecutablePath.FollowsAReplacedOrRemovedFile";
+  const std::string go = std::string(out) + ".go";
+  for (int i = 0; i < 1000 && !fs::exists(go); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const auto path = executable_path();
+  std::ofstream(out) << (path ? *path.path : "error: " + path.error);
+}
+
+TEST(ExecutablePath, FollowsAReplacedOrRemovedFile) {
+  const fs::path dir = fs::temp_directory_path() / ("pelko-exe-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path copy = dir / "program";
+  struct Case {
+    std::string name;
+    bool put_back;  // a new file in the old place, as a package upgrade leaves
+    std::string expected;
+  } cases[] = {{"replaced", true, copy.string()}, {"removed", false, "/proc/self/exe"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path out = dir / (c.name + ".out");
+    fs::copy_file("/proc/self/exe", copy, fs::copy_options::overwrite_existing);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::setenv("PELKO_EXE_PATH_OUT", out.c_str(), 1);
+      ::execl(copy.c_str(), copy.c_str(), "--gtest_filter=ExecutablePath.ChildReportsItsPath", nullptr);
+      ::_exit(127);
+    }
+    // The child has the copy open once its own link names it.
+    for (int i = 0; i < 1000 && fs::read_symlink("/proc/" + std::to_string(child) + "/exe") != copy; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    fs::remove(copy);
+    if (c.put_back) fs::copy_file("/proc/self/exe", copy);
+    std::ofstream(out.string() + ".go") << "go";
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    std::ifstream in(out);
+    std::stringstream reported;
+    reported << in.rdbuf();
+    EXPECT_EQ(reported.str(), c.expected);
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace

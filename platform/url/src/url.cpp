@@ -28,18 +28,6 @@ constexpr std::array<SchemeInfo, 6> kSpecial{{
     {"wss", 443},
 }};
 
-std::string trim_and_strip(std::string_view text) {
-  std::size_t begin = 0, end = text.size();
-  while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20) ++begin;
-  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 0x20) --end;
-  std::string out;
-  out.reserve(end - begin);
-  for (std::size_t i = begin; i < end; ++i) {
-    if (text[i] != '\t' && text[i] != '\n' && text[i] != '\r') out += text[i];
-  }
-  return out;
-}
-
 bool is_scheme_char(char c) { return g_ascii_isalnum(c) || c == '+' || c == '-' || c == '.'; }
 
 bool equals_ignore_case(std::string_view a, std::string_view b) {
@@ -262,8 +250,20 @@ std::optional<std::uint16_t> default_port(std::string_view scheme) {
   return std::nullopt;
 }
 
+std::string parser_input(std::string_view text) {
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20) ++begin;
+  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 0x20) --end;
+  std::string out;
+  out.reserve(end - begin);
+  for (std::size_t i = begin; i < end; ++i) {
+    if (text[i] != '\t' && text[i] != '\n' && text[i] != '\r') out += text[i];
+  }
+  return out;
+}
+
 std::optional<Url> parse(std::string_view text) {
-  const std::string input = trim_and_strip(text);
+  const std::string input = parser_input(text);
   if (input.empty() || !g_ascii_isalpha(input[0])) return std::nullopt;
   std::size_t colon = 1;
   while (colon < input.size() && is_scheme_char(input[colon])) ++colon;

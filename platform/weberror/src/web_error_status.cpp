@@ -30,6 +30,9 @@ const std::vector<Row>& error_table() {
       // A response turned into a download is no page; WebView2 reports the
       // navigation as aborted.
       {WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_SHOW_MIME_TYPE, S::connection_aborted},
+      // An address of a scheme the engine does not show (mailto:, tel:,
+      // ftp:) leaves the page where it is: no navigation happened.
+      {WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI, S::operation_canceled},
       // Also what a proxy that refuses CONNECT gives; the replaced case is
       // decided by the caller's flag.
       {WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE, S::cannot_connect},

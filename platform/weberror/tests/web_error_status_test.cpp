@@ -42,6 +42,8 @@ TEST(WebErrorStatus, MapsLoadErrorsToWebView2Numbers) {
       {"the flag changes nothing else", G_IO_ERROR, G_IO_ERROR_CONNECTION_REFUSED, true, 12},
       {"download instead of a page", WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_SHOW_MIME_TYPE, false,
        9},
+      {"scheme the engine does not show", WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI, false,
+       14},
       {"restricted port", WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT, false, 0},
       {"media handled by a new load", WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD, false, 14},
       {"bad certificate after the TLS signal", G_TLS_ERROR, G_TLS_ERROR_BAD_CERTIFICATE, false, 5},

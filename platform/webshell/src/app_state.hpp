@@ -61,6 +61,13 @@ struct WindowState {
   // request came after the one it started from.
   std::uint64_t navigation_requests = 0;
   std::uint64_t load_request = 0;
+  // The current load's main response is one the engine does not show (it
+  // downloads it); the load then ends without being a failure.
+  bool response_not_shown = false;
+  // The current load got no reply in time and was stopped (its timer, 0
+  // when none runs).
+  bool load_timed_out = false;
+  guint reply_timer = 0;
   // Clearing browsing data is asynchronous; a navigation asked for meanwhile
   // waits for it, so the new page never sees the old cookies.
   int pending_clears = 0;
@@ -70,6 +77,10 @@ struct WindowState {
   std::uint32_t next_resource = 1;
   bool devtools_open = false;
   std::optional<std::pair<int, int>> last_size;
+  // The inner size last asked for, and until when (monotonic time) each new
+  // size re-centers the window; 0 when it does not.
+  std::optional<std::pair<int, int>> requested_size;
+  gint64 center_until = 0;
   std::optional<std::pair<int, int>> last_position;
 
   // Any thread.

@@ -5,7 +5,10 @@
 
 namespace webshell::detail {
 
-int load_error_status(const GError* error, bool replaced_by_another_navigation);
+struct WindowState;
+
+// The status of the window's failed top-level load.
+int load_error_status(const WindowState& window, const GError* error);
 int tls_error_status(GTlsCertificateFlags errors);
 
 }  // namespace webshell::detail

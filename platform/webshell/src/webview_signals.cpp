@@ -61,8 +61,7 @@ gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* err
   if (!window || window->view == nullptr) return FALSE;
   if (!window->navigation_reported) {
     window->failed_uri = uri ? uri : "";
-    const bool replaced = window->navigation_requests > window->load_request;
-    report_navigation(*window, false, load_error_status(error, replaced));
+    report_navigation(*window, false, load_error_status(*window, error));
   }
   // TRUE keeps the engine's error page away.
   return window->builtin_error_page ? FALSE : TRUE;

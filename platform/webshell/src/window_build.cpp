@@ -2,6 +2,7 @@
 // manager of its own that carries the page API and the window's scripts.
 #include <cmath>
 
+#include "address_check.hpp"
 #include "asset_scheme.hpp"
 #include "window_parts.hpp"
 
@@ -22,10 +23,9 @@ void add_top_frame_script(WebKitUserContentManager* manager, const std::string& 
 // scheme's address of an embedded asset.
 Result<std::string> content_address(const WindowBuilder& builder) {
   if (builder.url) {
-    if (!g_uri_is_valid(builder.url->c_str(), G_URI_FLAGS_NONE, nullptr)) {
-      return Error{"window " + builder.label + ": invalid address " + *builder.url};
-    }
-    return *builder.url;
+    auto address = loadable_address(*builder.url);
+    if (!address) return Error{"window " + builder.label + ": invalid address " + *builder.url};
+    return std::move(*address);
   }
   if (builder.asset_path) return asset_url(*builder.asset_path);
   return std::string("about:blank");
@@ -61,6 +61,7 @@ Result<Window> build_window_on_main(AppState& app, WindowBuilder builder) {
   g_object_unref(manager);  // the view holds it
   state->view = view;
   connect_webview_events(view, state);
+  watch_navigation_outcomes(view, state);
   if (builder.drag_drop_handler) take_external_drops(view);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);

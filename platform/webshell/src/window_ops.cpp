@@ -2,6 +2,7 @@
 // thread, each answering success or a failure text.
 #include <chrono>
 
+#include "address_check.hpp"
 #include "app_state.hpp"
 #include "window_parts.hpp"
 #include "window_query.hpp"
@@ -118,27 +119,13 @@ Status Window::set_inner_size(double width, double height) const {
     // its child's request.
     if (!gtk_window_get_resizable(gtk_window_of(w))) gtk_widget_set_size_request(GTK_WIDGET(w.view), wi, hi);
     gtk_window_resize(gtk_window_of(w), wi, hi);
+    w.requested_size = {wi, hi};
     return {};
   });
 }
 
 Status Window::center() const {
-  return op(state_, [](WindowState& w) -> Status {
-    GtkWindow* window = gtk_window_of(w);
-    GdkDisplay* display = gtk_widget_get_display(w.window);
-    GdkWindow* gdk_window = gtk_widget_get_window(w.window);
-    GdkMonitor* monitor = gdk_window ? gdk_display_get_monitor_at_window(display, gdk_window)
-                                     : gdk_display_get_primary_monitor(display);
-    if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
-    if (monitor == nullptr) return Error{"window " + w.label + ": no monitor to center on"};
-    GdkRectangle area{};
-    gdk_monitor_get_workarea(monitor, &area);
-    int width = 0;
-    int height = 0;
-    gtk_window_get_size(window, &width, &height);
-    gtk_window_move(window, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
-    return {};
-  });
+  return op(state_, [](WindowState& w) { return detail::center_window(w); });
 }
 
 Result<std::string> Window::url() const {
@@ -149,9 +136,10 @@ Result<std::string> Window::url() const {
   });
 }
 
-Status Window::navigate(const std::string& url) const {
-  if (!g_uri_is_valid(url.c_str(), G_URI_FLAGS_NONE, nullptr)) return Error{"invalid address: " + url};
-  return op(state_, [url](WindowState& w) -> Status {
+Status Window::navigate(const std::string& text) const {
+  const auto address = detail::loadable_address(text);
+  if (!address) return Error{"invalid address: " + text};
+  return op(state_, [url = *address](WindowState& w) -> Status {
     if (w.pending_clears > 0) {
       w.deferred_navigation = url;
     } else {

@@ -19,8 +19,19 @@ std::shared_ptr<WindowState> window_from(gpointer data);
 
 void connect_window_events(GtkWidget* window, const std::shared_ptr<WindowState>& state);
 void connect_webview_events(WebKitWebView* view, const std::shared_ptr<WindowState>& state);
+// Notes top-level loads that end in a download and ends those that get no
+// reply in time.
+void watch_navigation_outcomes(WebKitWebView* view, const std::shared_ptr<WindowState>& state);
 void connect_command_channel(WebKitUserContentManager* manager, const std::shared_ptr<WindowState>& state);
 void take_external_drops(WebKitWebView* view);
+
+// Centers the window for the size last asked for (or its current one) and
+// keeps it centered while that size arrives (main thread).
+Status center_window(WindowState& window);
+// Centers the window for `width` x `height`.
+Status center_window(WindowState& window, int width, int height);
+// Called with each new size the window takes.
+void keep_centered(WindowState& window, int width, int height);
 
 // Tells the window's listeners about `event` (main thread).
 void notify_window_event(const std::shared_ptr<WindowState>& window, const WindowEvent& event);

@@ -67,6 +67,7 @@ gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer data) {
   const std::pair<int, int> position{event->x, event->y};
   if (window->last_size != size) {
     window->last_size = size;
+    keep_centered(*window, event->width, event->height);
     notify_window_event(window, WindowEvent{WindowEvent::Kind::resized});
   }
   if (window->last_position != position) {

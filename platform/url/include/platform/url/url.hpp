@@ -30,6 +30,10 @@ struct Url {
 // Parses an absolute address; none when it is no valid URL.
 std::optional<Url> parse(std::string_view text);
 
+// The text as the parser reads it: outer blanks and control characters
+// trimmed, tabs and line breaks dropped.
+std::string parser_input(std::string_view text);
+
 // The schemes with a host that the URL Standard treats specially (http, https,
 // ws, wss, ftp, file).
 bool is_special_scheme(std::string_view scheme);

@@ -17,9 +17,8 @@ import urllib.parse
 import uuid
 
 import harness
-from e2e_case import ShellTestCase
+from signin_case import RESULT_PATH, SigninCase, panel
 
-RESULT_PATH = "/signin/result"
 SERVICE = "ir.pelko.desktop.signin"
 OLD_REFRESH = "old-refresh-0123456789"
 NEW_REFRESH = "new-refresh-0123456789"
@@ -60,47 +59,11 @@ def delete_record():
     subprocess.run(["secret-tool", "clear", "service", SERVICE, "username", "shared"], timeout=harness.DEADLINE)
 
 
-def panel(run, **params):
-    query = {"run": run}
-    query.update({k: json.dumps(v) for k, v in params.items()})
-    return "https://app.pelko.ir/signin/panel.html?" + urllib.parse.urlencode(query)
-
-
-class SigninTest(ShellTestCase):
+class SigninTest(SigninCase):
     def setUp(self):
-        self.service.control("reset", {})
-        self.service.route(path=RESULT_PATH, status=204)
+        super().setUp()
         delete_record()
         self.addCleanup(delete_record)
-
-    def start(self, *args, env=None):
-        flags = ["--https-ca=" + self.service.ca, "--https-resolve=app.pelko.ir:443:127.0.0.1:%d" % self.service.port]
-        return self.start_shell(*args, env=env, driver_flags=flags)
-
-    def results(self, run_id):
-        found = []
-        for request in self.service.requests():
-            if request["method"] == "POST" and request["path"] == RESULT_PATH:
-                body = json.loads(request["body"])
-                if body.get("run") == run_id:
-                    if body.get("step") == "error":
-                        raise AssertionError("the page failed: " + body["error"])
-                    found.append(body)
-        return found
-
-    def wait_results(self, run, run_id, count, what):
-        def enough():
-            run.check_alive()
-            found = self.results(run_id)
-            return found if len(found) >= count else None
-
-        return harness.wait_for(enough, what)
-
-    def requests_for(self, path):
-        return [r for r in self.service.requests() if r["path"] == path]
-
-    def signin_lines(self, run):
-        return [l for l in run.read_stderr().splitlines() if l.startswith("[pelko-signin] ")]
 
     def test_start_up_with_a_record_opens_the_hand_off_address(self):
         store_record(RECORD)
@@ -146,9 +109,6 @@ class SigninTest(ShellTestCase):
         self.assertEqual(self.requests_for("/api/auth/refresh"), [])
         self.assertEqual(stored_record(), RECORD)
         self.assertFalse(os.path.exists(os.path.join(run.env["PELKO_SIGNIN_DIR"], "signed-out-at")))
-
-    def loads(self, run_id):
-        return [r for r in self.results(run_id) if r.get("step") == "loaded"]
 
     def test_a_marker_raised_elsewhere_clears_and_returns_to_the_start_address_once(self):
         run_id = "watch-" + uuid.uuid4().hex[:6]
@@ -197,11 +157,7 @@ class SigninTest(ShellTestCase):
                     f.write("%d\n" % (2 ** 62))  # what a followed link would read
                 time.sleep(TWO_WATCH_PERIODS)
                 self.service.route(path="/signin/go", status=200)
-                def last_call():
-                    run.check_alive()
-                    return [r for r in self.results(run_id) if r.get("step") == "call" and r.get("index") == 2]
-
-                [after] = harness.wait_for(last_call, "a call after the watch ran")
+                after = self.call_result(run, run_id, 2, "a call after the watch ran")
                 self.assertEqual(after["outcome"], {"ok": True, "value": {"signed_in": False}})
                 self.assertEqual(len(self.loads(run_id)), 1)
                 self.assertNotIn(ELSEWHERE_LINE, self.signin_lines(run))

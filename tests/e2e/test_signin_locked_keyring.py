@@ -16,15 +16,13 @@ import subprocess
 import tempfile
 import time
 import unittest
-import urllib.parse
 
 import harness
-from e2e_case import ShellTestCase
+from signin_case import SigninCase, panel
 
 SERVICE = "ir.pelko.desktop.signin"
 LOGIN = "/org/freedesktop/secrets/collection/login"
 PROMPT_TITLE = "Unlock Login Keyring"
-RESULT_PATH = "/signin/result"
 RECORD = json.dumps({"v": 1, "user_id": "old-user", "refresh_token": "old-refresh-0123456789", "updated_at": 5},
                     separators=(",", ":"))
 
@@ -94,16 +92,9 @@ def prompt_open():
     return PROMPT_TITLE in listing.decode("utf-8", "replace")
 
 
-def panel(run, **params):
-    query = {"run": run}
-    query.update({k: json.dumps(v) for k, v in params.items()})
-    return "https://app.pelko.ir/signin/panel.html?" + urllib.parse.urlencode(query)
-
-
-class LockedKeyringTest(ShellTestCase):
+class LockedKeyringTest(SigninCase):
     def setUp(self):
-        self.service.control("reset", {})
-        self.service.route(path=RESULT_PATH, status=204)
+        super().setUp()
         self.keyring = PrivateKeyring()
         self.addCleanup(self.keyring.stop)
         self.addCleanup(self.close_prompt)
@@ -111,30 +102,6 @@ class LockedKeyringTest(ShellTestCase):
     def close_prompt(self):
         if prompt_open():
             subprocess.run(["wmctrl", "-c", PROMPT_TITLE], timeout=harness.DEADLINE)
-
-    def results(self, run_id):
-        found = []
-        for request in self.service.requests():
-            if request["method"] == "POST" and request["path"] == RESULT_PATH:
-                body = json.loads(request["body"])
-                if body.get("run") == run_id:
-                    if body.get("step") == "error":
-                        raise AssertionError("the page failed: " + body["error"])
-                    found.append(body)
-        return found
-
-    def call_result(self, run, run_id, index, what):
-        def find():
-            run.check_alive()
-            for r in self.results(run_id):
-                if r.get("step") == "call" and r.get("index") == index:
-                    return r
-            return None
-
-        return harness.wait_for(find, what)
-
-    def signin_lines(self, run):
-        return [l for l in run.read_stderr().splitlines() if l.startswith("[pelko-signin] ")]
 
     def assert_no_device_lock_for_a_while(self, signin_dir):
         end = time.monotonic() + 1.0
@@ -154,10 +121,7 @@ class LockedKeyringTest(ShellTestCase):
         other = panel("other", calls=[["pelko_signin_state", {}]])
         calls = [["pelko_signin_state", {}], ["pelko_signin_mint", {"access": "page-access"}, {"nowait": True}],
                  ["wait_go"], ["pelko_signin_state", {}], ["test_open_window", {"label": "pelko-battle-1", "url": other}]]
-        run = self.start_shell(panel("main", calls=calls),
-                               env={"DBUS_SESSION_BUS_ADDRESS": self.keyring.address},
-                               driver_flags=["--https-ca=" + self.service.ca,
-                                             "--https-resolve=app.pelko.ir:443:127.0.0.1:%d" % self.service.port])
+        run = self.start(panel("main", calls=calls), env={"DBUS_SESSION_BUS_ADDRESS": self.keyring.address})
         signin_dir = run.env["PELKO_SIGNIN_DIR"]
 
         # At start: the window appears and the page loads; the start-up step

@@ -77,6 +77,9 @@ void print_error_line(const Streams& streams, std::string_view line) {
 
 int state_mode(const Streams& streams, const signin::HttpClientOptions& http_options) {
   const signin::SigninContext context = signin::build_signin_context(http_options);
+  // A command line may wait for the user to answer the keyring's unlock
+  // prompt: no window and no lock wait behind it.
+  (void)signin::vault_unlock(context.vault);
   const auto loaded = signin::vault_load_record(context.vault);
   // A store that cannot be read counts as signed out.
   const bool signed_in = loaded && loaded->has_value();

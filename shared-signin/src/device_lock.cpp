@@ -22,6 +22,11 @@
 // each other and us. The guard is taken without waiting during a takeover, so
 // a busy guard only means another process is doing the same takeover; we wait
 // and look again.
+//
+// Where the guard cannot be used (a folder or a link in its place, a file
+// system without flock), takeover and release go ahead without it, with the
+// same checks: that is how applications that do not know the guard work, and
+// a stale lock that is never taken over would lock the family out for good.
 #include "signin/device_lock.hpp"
 
 #include <fcntl.h>
@@ -38,6 +43,7 @@
 
 #include "platform/posix/unique_fd.hpp"
 #include "signin/detail/device_lock_hooks.hpp"
+#include "signin/notice.hpp"
 #include "signin/signin_dir.hpp"
 
 namespace signin {
@@ -66,25 +72,66 @@ using Fd = platform::posix::UniqueFd;
 
 // The takeover guard on "device.lock.guard"; held while the Fd is open with
 // the flock taken.
-Fd open_guard(const std::filesystem::path& lock_path) {
-  std::filesystem::path guard = lock_path;
-  guard += ".guard";
-  return Fd(::open(guard.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+struct Guard {
+  Fd fd;
+  // Empty when the guard can be used; otherwise why not.
+  std::string unusable;
+};
+
+// Opened without waiting (a FIFO there must not stop the caller) and only
+// as a regular file: a folder, a link or a device in its place cannot serve.
+Guard open_guard(const std::filesystem::path& lock_path) {
+  std::filesystem::path path = lock_path;
+  path += ".guard";
+  Fd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600));
+  if (!fd) return {Fd(), errno_text(path, errno)};
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return {Fd(), errno_text(path, errno)};
+  if (!S_ISREG(st.st_mode)) return {Fd(), path.string() + ": not a regular file"};
+  return {std::move(fd), {}};
 }
 
-bool lock_guard(const Fd& guard, bool wait) {
+enum class GuardState { held, busy, unusable };
+
+GuardState lock_guard(Guard& guard, bool wait) {
+  if (!guard.fd) return GuardState::unusable;
   for (;;) {
-    if (::flock(guard.get(), LOCK_EX | (wait ? 0 : LOCK_NB)) == 0) return true;
-    if (errno != EINTR) return false;
+    if (::flock(guard.fd.get(), LOCK_EX | (wait ? 0 : LOCK_NB)) == 0) return GuardState::held;
+    if (errno == EWOULDBLOCK && !wait) return GuardState::busy;
+    if (errno != EINTR) break;
   }
+  // A file system without flock (ENOLCK, EOPNOTSUPP, EINVAL).
+  guard.unusable = std::string("flock: ") + std::strerror(errno);
+  return GuardState::unusable;
+}
+
+// Without the guard the lock still works as every application of the family
+// knows it: a stale file is taken over and a lock file removed after the
+// same checks, only without the protection against a takeover racing
+// another. Said once, so that whoever looks after the machine can mend it.
+void note_unusable_guard(const Guard& guard) {
+  static std::atomic<bool> noted{false};
+  if (noted.exchange(true)) return;
+  notice("device lock: the takeover guard cannot be used (" + guard.unusable + "); going on without it");
+}
+
+// Takes the guard, or finds it unusable (and says so); false only while
+// another process holds it.
+bool take_guard(Guard& guard, bool wait) {
+  switch (lock_guard(guard, wait)) {
+    case GuardState::held: return true;
+    case GuardState::busy: return false;
+    case GuardState::unusable: note_unusable_guard(guard); return true;
+  }
+  return false;
 }
 
 enum class Takeover { removed, gone, kept };
 
 // Removes the lock file if it is still the stale file that was judged.
 Takeover take_over_stale(const std::filesystem::path& path, const LockFileIdentity& judged) {
-  Fd guard = open_guard(path);
-  if (!guard || !lock_guard(guard, false)) return Takeover::kept;
+  Guard guard = open_guard(path);
+  if (!take_guard(guard, false)) return Takeover::kept;
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? Takeover::gone : Takeover::kept;
   const LockFileIdentity found = identity_of(st);
@@ -169,8 +216,8 @@ Result<DeviceLock, LockFailure> acquire_device_lock(const std::filesystem::path&
 void release_device_lock(DeviceLock& lock) {
   if (!lock.held_) return;
   lock.held_ = false;
-  Fd guard = open_guard(lock.path_);
-  if (guard) lock_guard(guard, true);
+  Guard guard = open_guard(lock.path_);
+  (void)take_guard(guard, true);
   // Errors are ignored: a lock file that stays behind turns stale in 20 s.
   struct stat st {};
   if (::lstat(lock.path_.c_str(), &st) == 0 && identity_of(st) == lock.identity_)

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "signin/json_bytes.hpp"
 #include "signin/shared_record.hpp"
 
 namespace signin {
@@ -161,8 +162,7 @@ class RecordSax {
 }  // namespace
 
 std::optional<SharedRecord> parse_shared_record(std::string_view text) {
-  // The JSON library skips a byte order mark; JSON text has none.
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") return std::nullopt;
+  if (!plain_json_bytes(text)) return std::nullopt;
   RecordSax sax;
   // Strict: after the value only JSON white space may follow.
   if (!json::sax_parse(text.begin(), text.end(), &sax, json::input_format_t::json, true, false)) {

@@ -21,6 +21,9 @@ std::int64_t next_marker(std::int64_t now, std::int64_t previous) {
 }  // namespace
 
 Result<bool, SigninError> sign_out_everywhere(const SigninContext& context) {
+  // An unlock may wait for the user; it comes before the lock, which every
+  // application of the family waits for.
+  if (!vault_unlock(context.vault)) return SigninError::no_vault();
   auto lock = acquire_device_lock(context.dir, context.lock_timeout);
   if (!lock) return SigninError::busy();
 

@@ -1,12 +1,14 @@
 #include "signin/signed_out_marker.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <string>
 
+#include "platform/posix/unique_fd.hpp"
 #include "platform/text/utf8.hpp"
 #include "signin/signin_dir.hpp"
 
@@ -15,24 +17,31 @@ namespace {
 
 constexpr const char* kMarkerName = "signed-out-at";
 
+// Every open of the marker is made without waiting and then judged on the
+// descriptor: a FIFO in its place would block an open (or a read) for ever,
+// on the main thread or under the device lock, and a link or a device there
+// is not a marker.
+platform::posix::UniqueFd open_regular(const std::filesystem::path& path, int flags) {
+  platform::posix::UniqueFd fd(::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644));
+  struct stat st {};
+  if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return platform::posix::UniqueFd();
+  return fd;
+}
+
 bool read_whole_file(const std::filesystem::path& path, std::string& out) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  const platform::posix::UniqueFd fd = open_regular(path, O_RDONLY);
+  if (!fd) return false;
   char buf[4096];
-  bool ok = true;
   for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
+    const ssize_t n = ::read(fd.get(), buf, sizeof buf);
     if (n > 0) {
       out.append(buf, static_cast<std::size_t>(n));
     } else if (n == 0) {
-      break;
+      return true;
     } else if (errno != EINTR) {
-      ok = false;
-      break;
+      return false;
     }
   }
-  ::close(fd);
-  return ok;
 }
 
 }  // namespace
@@ -58,7 +67,7 @@ std::int64_t parse_signed_out_at(std::string_view text) {
 
 std::int64_t read_signed_out_at(const std::filesystem::path& dir) {
   // A planted folder in the shared temporary folder holds no marker of ours.
-  if (!signin_dir_is_trusted(dir)) return 0;
+  if (!secure_signin_dir(dir).empty()) return 0;
   std::string text;
   if (!read_whole_file(dir / kMarkerName, text) || !platform::text::is_valid_utf8(text)) return 0;
   return parse_signed_out_at(text);
@@ -66,11 +75,12 @@ std::int64_t read_signed_out_at(const std::filesystem::path& dir) {
 
 bool write_signed_out_at(const std::filesystem::path& dir, std::int64_t value) {
   const std::filesystem::path path = dir / kMarkerName;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  // Truncated only once it is known to be a regular file.
+  platform::posix::UniqueFd fd = open_regular(path, O_WRONLY | O_CREAT);
+  if (!fd || ::ftruncate(fd.get(), 0) != 0) return false;
   const std::string text = std::to_string(value) + "\n";
-  const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  return ::close(fd) == 0 && ok;
+  const bool ok = ::write(fd.get(), text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  return fd.close() == 0 && ok;
 }
 
 }  // namespace signin

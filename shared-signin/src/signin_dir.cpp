@@ -69,17 +69,12 @@ bool in_shared_temp_dir(const std::filesystem::path& dir) {
   return !parent.empty() && parent == without_trailing_separator(system_temp_dir());
 }
 
-std::string prepare_signin_dir(const std::filesystem::path& dir) {
-  std::error_code ec;
-  if (!in_shared_temp_dir(dir)) {
-    std::filesystem::create_directories(dir, ec);
-    return ec ? dir.string() + ": " + ec.message() : std::string();
-  }
+std::string secure_signin_dir(const std::filesystem::path& dir) {
+  if (!in_shared_temp_dir(dir)) return {};
   // The folder's name is predictable and the temporary folder is open to
   // every local user: whoever creates it first would own the lock and the
-  // marker. Make it ours and owner-only, or refuse it.
-  std::filesystem::create_directories(dir.parent_path(), ec);
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return errno_text(dir, errno);
+  // marker. A folder of this user with wider modes (made by an application
+  // under a loose umask) is made owner-only; anything else is refused.
   struct stat st {};
   if (::lstat(dir.c_str(), &st) != 0) return errno_text(dir, errno);
   if (S_ISLNK(st.st_mode)) return dir.string() + ": the sign-in folder is a symbolic link";
@@ -89,12 +84,15 @@ std::string prepare_signin_dir(const std::filesystem::path& dir) {
   return {};
 }
 
-bool signin_dir_is_trusted(const std::filesystem::path& dir) {
-  if (!in_shared_temp_dir(dir)) return true;
-  struct stat st {};
-  // Another user may write neither the folder nor what it holds.
-  return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-         (st.st_mode & 022) == 0;
+std::string prepare_signin_dir(const std::filesystem::path& dir) {
+  std::error_code ec;
+  if (!in_shared_temp_dir(dir)) {
+    std::filesystem::create_directories(dir, ec);
+    return ec ? dir.string() + ": " + ec.message() : std::string();
+  }
+  std::filesystem::create_directories(dir.parent_path(), ec);
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return errno_text(dir, errno);
+  return secure_signin_dir(dir);
 }
 
 }  // namespace signin

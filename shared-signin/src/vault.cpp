@@ -44,6 +44,7 @@ Result<std::optional<SharedRecord>, VaultError> vault_load_record(const VaultEnt
   switch (found.kind) {
     case Lookup::Kind::missing: return std::optional<SharedRecord>();
     case Lookup::Kind::failed: return VaultError{std::move(found.text)};
+    case Lookup::Kind::locked: return VaultError{std::move(found.text), true};
     case Lookup::Kind::found: break;
   }
   // A malformed or invalid record counts as none, and is left in place.
@@ -56,8 +57,9 @@ VaultStatus vault_store_record(const VaultEntry& entry, std::string_view text) {
   const std::optional<std::size_t> units = utf16_units(text);
   if (!units) return failed("the record text is not valid UTF-8");
   if (*units > kVaultMaxTextUnits) return failed("the record text is too long for the credential store");
+  if (!parse_shared_record(text)) return failed("the record text does not read as a valid record");
   auto outcome = credential->store->store(credential->service, credential->user, vault_label(entry), text);
-  if (!outcome) return failed(std::move(outcome.error));
+  if (!outcome) return VaultStatus{VaultError{std::move(outcome.error), outcome.locked}};
   return {};
 }
 
@@ -65,8 +67,15 @@ VaultStatus vault_delete_record(const VaultEntry& entry) {
   auto credential = open_vault_entry(entry);
   if (!credential) return failed(credential.error().text);
   auto outcome = credential->store->remove(credential->service, credential->user);
-  if (!outcome) return failed(std::move(outcome.error));
+  if (!outcome) return VaultStatus{VaultError{std::move(outcome.error), outcome.locked}};
   return {};
+}
+
+bool vault_unlock(const VaultEntry& entry) {
+  auto credential = open_vault_entry(entry);
+  if (!credential) return true;
+  return credential->store->unlock(credential->service, credential->user) !=
+         platform::secret_store::Unlock::locked;
 }
 
 }  // namespace signin

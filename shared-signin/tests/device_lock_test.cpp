@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "signin/notice.hpp"
 #include "support/child_process.hpp"
 #include "support/temp_dir.hpp"
 
@@ -110,6 +111,36 @@ TEST(DeviceLock, StaleLockFileIsTakenOverAtOnce) {
   auto lock = acquire_device_lock(dir.path(), 0ms);
   ASSERT_TRUE(lock);
   EXPECT_EQ(read_file(dir.path() / "device.lock"), std::to_string(::getpid()) + "\n");
+}
+
+std::vector<std::string> notices;
+void keep_notice(std::string_view message) { notices.emplace_back(message); }
+
+TEST(DeviceLock, StaleLockIsTakenOverWhereTheGuardCannotBeUsed) {
+  set_notice_sink(keep_notice);
+  struct Case {
+    std::string name;
+    void (*make)(const std::filesystem::path& guard);
+  } cases[] = {
+      {"folder", [](auto& g) { std::filesystem::create_directory(g); }},
+      {"dangling link", [](auto& g) { std::filesystem::create_symlink("/nonexistent/guard", g); }},
+      {"FIFO", [](auto& g) { ASSERT_EQ(::mkfifo(g.c_str(), 0600), 0); }},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    c.make(dir.path() / "device.lock.guard");
+    plant_lock(dir.path(), -21s);
+    {
+      auto lock = acquire_device_lock(dir.path(), 0ms);
+      ASSERT_TRUE(lock) << c.name;
+      EXPECT_EQ(read_file(dir.path() / "device.lock"), std::to_string(::getpid()) + "\n") << c.name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "device.lock")) << c.name << ": released";
+  }
+  set_notice_sink(nullptr);
+  // Once per process, naming the guard.
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find("device.lock.guard"), std::string::npos) << notices[0];
 }
 
 TEST(DeviceLock, StaleFileThatCannotBeRemovedEndsInATimeout) {

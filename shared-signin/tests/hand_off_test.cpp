@@ -51,6 +51,17 @@ TEST(SafeReturnPath, SameSitePathOfAnyText) {
       {"//host/x", "/host/x"},
       {"/", "/"},
       {"noslash", "/"},
+      // What browsers read as "//host": a backslash second, or a control
+      // character anywhere (tabs and line breaks are dropped).
+      {"/\\evil.example", "/"},
+      {"https://app.pelko.ir/\\evil.example/x", "/"},
+      {"https://app.pelko.ir//\\evil.example", "/"},
+      {"/\t/evil.example", "/"},
+      {"https://app.pelko.ir/\n/evil.example", "/"},
+      {"/a\rb", "/"},
+      {std::string("/a\0b", 4), "/"},
+      {"/a\x7f", "/"},
+      {"/a\\b", "/a\\b"},
   };
   for (const Case& c : cases) EXPECT_EQ(safe_return_path(c.text), c.path) << c.text;
 }

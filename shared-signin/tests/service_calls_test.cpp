@@ -177,6 +177,8 @@ TEST_F(ServiceCallsTest, BodyMustBeOneJsonValueOfBoundedSize) {
       {"trailing text", ok + " x", kBadReply},
       {"two values", ok + ok, kBadReply},
       {"byte order mark", "\xEF\xBB\xBF" + ok, kBadReply},
+      {"NUL and text after the value", ok + std::string("\0garbage", 8), kBadReply},
+      {"NUL after the value", ok + std::string(1, '\0'), kBadReply},
       {"not JSON", "<html>", kBadReply},
       {"cut short", ok.substr(0, 10), kBadReply},
       {"invalid UTF-8", R"({"ticket":"ticket-0123456789\xff"})", kBadReply},

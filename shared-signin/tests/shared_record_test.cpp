@@ -135,6 +135,11 @@ TEST(ParseSharedRecord, StrictReader) {
       {R"({"v":1,"user_id":"u1","refresh_token":")" + t + R"("}x)", std::nullopt},
       {R"({"v":1,"user_id":"u1","refresh_token":")" + t + R"("}{})", std::nullopt},
       {"\xEF\xBB\xBF[1,\"u1\",\"" + t + "\"]", std::nullopt},
+      // A NUL byte is no JSON white space, whatever follows it.
+      {R"({"v":1,"user_id":"u1","refresh_token":")" + t + R"("})" + std::string("\0garbage", 8),
+       std::nullopt},
+      {"[1,\"u1\",\"" + t + "\"]" + std::string(1, '\0'), std::nullopt},
+      {"[1,\"u1\",\"" + t + "\"] " + std::string("\0 ", 2), std::nullopt},
       // Parsed but invalid: the record's own rules.
       {R"({"v":2,"user_id":"u1","refresh_token":")" + t + R"("})", std::nullopt},
       {R"({"v":1,"user_id":")" + std::string(65, 'u') + R"(","refresh_token":")" + t + R"("})", std::nullopt},

@@ -3,6 +3,7 @@
 #include "signin/sign_out.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "signin/clock.hpp"
 #include "signin/signed_out_marker.hpp"
 #include "signin/signin_dir.hpp"
+#include "support/deadline.hpp"
 #include "support/secret_tool.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_service.hpp"
@@ -23,6 +25,7 @@ using nlohmann::json;
 using platform::secret_store::Lookup;
 using platform::secret_store::Outcome;
 using platform::secret_store::SecretStore;
+using platform::secret_store::Unlock;
 using testing::TempDir;
 using testing::TestService;
 
@@ -32,13 +35,17 @@ TestService& service() {
 }
 
 // The system's store, with one operation made to fail: the failures the
-// real store cannot be made to give on demand.
+// real store cannot be made to give on demand. It notes whether the device
+// lock was held in `dir` while an unlock ran (an unlock may wait for the
+// user, and no application may wait for the lock meanwhile).
 class FailingStore final : public SecretStore {
  public:
-  enum class Fail { none, lookup, remove };
-  explicit FailingStore(Fail fail) : real_(platform::secret_store::system_secret_store()), fail_(fail) {}
+  enum class Fail { none, lookup, remove, stays_locked };
+  explicit FailingStore(Fail fail, std::filesystem::path dir = {})
+      : real_(platform::secret_store::system_secret_store()), fail_(fail), dir_(std::move(dir)) {}
   Lookup lookup(std::string_view service, std::string_view user) override {
     if (fail_ == Fail::lookup) return {Lookup::Kind::failed, "the store is locked"};
+    if (fail_ == Fail::stays_locked) return {Lookup::Kind::locked, "locked"};
     return real_->lookup(service, user);
   }
   Outcome store(std::string_view service, std::string_view user, std::string_view label,
@@ -47,12 +54,22 @@ class FailingStore final : public SecretStore {
   }
   Outcome remove(std::string_view service, std::string_view user) override {
     if (fail_ == Fail::remove) return {"the store refused the delete"};
+    if (fail_ == Fail::stays_locked) return {"locked", true};
     return real_->remove(service, user);
   }
+  Unlock unlock(std::string_view service, std::string_view user) override {
+    ++unlocks;
+    if (std::filesystem::exists(dir_ / "device.lock")) ++unlocks_under_the_lock;
+    if (fail_ == Fail::stays_locked) return Unlock::locked;
+    return real_->unlock(service, user);
+  }
+  int unlocks = 0;
+  int unlocks_under_the_lock = 0;
 
  private:
   std::shared_ptr<SecretStore> real_;
   Fail fail_;
+  std::filesystem::path dir_;
 };
 
 const std::string kToken = "refresh-token-0123456789";
@@ -187,6 +204,46 @@ TEST_F(SignOutTest, StoreFailuresGiveNoVaultAndLeaveRecordAndMarker) {
     EXPECT_EQ(service().requests_for("/api/auth/logout").size(), c.logouts) << c.name;
     EXPECT_FALSE(std::filesystem::exists(context.dir / "device.lock")) << c.name;
   }
+}
+
+TEST_F(SignOutTest, KeyringIsUnlockedBeforeTheDeviceLockIsTaken) {
+  struct Case {
+    std::string name;
+    FailingStore::Fail fail;
+    bool signed_out;
+  } cases[] = {
+      {"the unlock succeeds", FailingStore::Fail::none, true},
+      {"the keyring stays locked", FailingStore::Fail::stays_locked, false},
+  };
+  for (const Case& c : cases) {
+    service().reset();
+    store_record();
+    SigninContext watched = context;
+    auto store = std::make_shared<FailingStore>(c.fail, context.dir);
+    watched.vault.store = store;
+    const auto result = sign_out_everywhere(watched);
+    EXPECT_EQ(result.ok(), c.signed_out) << c.name;
+    if (!result) {
+      EXPECT_EQ(result.error(), SigninError::no_vault()) << c.name;
+    }
+    EXPECT_EQ(store->unlocks, 1) << c.name;
+    EXPECT_EQ(store->unlocks_under_the_lock, 0) << c.name;
+    EXPECT_EQ(record_exists(), !c.signed_out) << c.name;
+    EXPECT_EQ(marker_exists(), c.signed_out) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(context.dir / "device.lock")) << c.name;
+    std::filesystem::remove_all(context.dir);
+  }
+}
+
+TEST_F(SignOutTest, MarkerThatIsNoFileDoesNotHoldTheSignOut) {
+  store_record();
+  std::filesystem::create_directories(context.dir);
+  ASSERT_EQ(::mkfifo((context.dir / "signed-out-at").c_str(), 0600), 0);
+  bool done = false;
+  EXPECT_TRUE(testing::returns_within(10s, [&] { done = sign_out_everywhere(context).ok(); }));
+  EXPECT_TRUE(done);
+  EXPECT_FALSE(record_exists());
+  EXPECT_FALSE(std::filesystem::exists(context.dir / "device.lock")) << "the lock is released";
 }
 
 TEST_F(SignOutTest, UnreachableServiceDoesNotStopTheSignOut) {

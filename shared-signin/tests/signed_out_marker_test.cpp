@@ -1,11 +1,13 @@
 #include "signin/signed_out_marker.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <fstream>
 #include <string>
 
+#include "support/deadline.hpp"
 #include "support/temp_dir.hpp"
 
 namespace signin {
@@ -58,6 +60,34 @@ TEST(ReadSignedOutAt, FromTheMarkerFile) {
   EXPECT_EQ(text, "1700000000123\n");
   EXPECT_EQ(read_signed_out_at(dir.path()), 1700000000123);
   EXPECT_FALSE(write_signed_out_at(dir.path() / "missing", 1));
+}
+
+TEST(ReadSignedOutAt, OnlyARegularFileIsAMarkerAndNothingWaits) {
+  using namespace std::chrono_literals;
+  struct Case {
+    std::string name;
+    void (*make)(const std::filesystem::path& marker, const std::filesystem::path& elsewhere);
+  } cases[] = {
+      {"FIFO", [](auto& m, auto&) { ASSERT_EQ(::mkfifo(m.c_str(), 0600), 0); }},
+      {"folder", [](auto& m, auto&) { std::filesystem::create_directory(m); }},
+      {"link to a file holding a marker", [](auto& m, auto& e) { std::filesystem::create_symlink(e, m); }},
+      {"dangling link", [](auto& m, auto&) { std::filesystem::create_symlink("/nonexistent/x", m); }},
+  };
+  for (const Case& c : cases) {
+    testing::TempDir dir;
+    const auto marker = dir.path() / "signed-out-at";
+    const auto elsewhere = dir.path() / "elsewhere";
+    std::ofstream(elsewhere) << "42\n";
+    c.make(marker, elsewhere);
+    std::int64_t value = -1;
+    EXPECT_TRUE(testing::returns_within(2s, [&] { value = read_signed_out_at(dir.path()); })) << c.name;
+    EXPECT_EQ(value, 0) << c.name;
+    bool written = true;
+    EXPECT_TRUE(testing::returns_within(2s, [&] { written = write_signed_out_at(dir.path(), 7); })) << c.name;
+    EXPECT_FALSE(written) << c.name;
+    std::ifstream in(elsewhere);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "42\n") << c.name << ": written through";
+  }
 }
 
 }  // namespace

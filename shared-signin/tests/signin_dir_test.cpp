@@ -137,17 +137,24 @@ TEST_F(SharedTempDirTest, PlantedFolderIsRefusedAsALockFailure) {
   }
 }
 
-TEST_F(SharedTempDirTest, MarkerInAPlantedFolderReadsAsZero) {
+// Every reader and writer judges the folder alike: what the start-up step
+// reads is what the watch and the lock see later.
+TEST_F(SharedTempDirTest, FirstReadAndLockJudgeTheFolderAlike) {
   std::filesystem::create_directory(dir);
   std::ofstream(dir / "signed-out-at") << "42\n";
-  ASSERT_EQ(::chmod(dir.c_str(), 0700), 0);
+  // Made by another application of this user under umask 002.
+  ASSERT_EQ(::chmod(dir.c_str(), 0775), 0);
+  EXPECT_EQ(read_signed_out_at(dir), 42) << "a folder of this user";
+  struct stat st {};
+  ASSERT_EQ(::lstat(dir.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u) << "closed before the read";
+  ASSERT_TRUE(acquire_device_lock(dir, std::chrono::milliseconds(0)));
   EXPECT_EQ(read_signed_out_at(dir), 42);
-  ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
-  EXPECT_EQ(read_signed_out_at(dir), 0) << "others can write into it";
   if (::geteuid() == 0) {
-    ASSERT_EQ(::chmod(dir.c_str(), 0700), 0);
     ASSERT_EQ(::chown(dir.c_str(), 65534, 65534), 0);
     EXPECT_EQ(read_signed_out_at(dir), 0) << "another user's folder";
+    EXPECT_FALSE(acquire_device_lock(dir, std::chrono::milliseconds(0))) << "another user's folder";
+    EXPECT_EQ(read_signed_out_at(dir), 0) << "still another user's folder";
   }
 }
 

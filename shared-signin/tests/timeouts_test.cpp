@@ -1,14 +1,14 @@
 // Each time-out of the configured client ends the call: before the reply
-// head, while the body stalls, and while the connection is not accepted.
-// The tests show that the call ends with the right failure; how long it took
-// is printed, never asserted.
+// head (8 s), while the body stalls (8 s from the start of the read), and
+// while the connection is not accepted (4 s). Each call must end with the
+// right failure within bounds around its time-out: loose enough for a busy
+// machine, tight enough that a time-out of 30 s, or none, fails.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <vector>
 
 #include "signin/net/service_calls.hpp"
@@ -44,22 +44,32 @@ TEST(Timeouts, StalledRepliesEndTheCall) {
     std::string name;
     json behaviour;
     NetErrorKind expected;
+    double at_least, at_most;  // seconds
   } cases[] = {
-      {"reply head never comes", {{"status", 200}, {"delay_head", "forever"}}, NetErrorKind::Unavailable},
+      {"reply head never comes",
+       {{"status", 200}, {"delay_head", "forever"}},
+       NetErrorKind::Unavailable,
+       7.5,
+       12},
       {"body stalls after the head",
        {{"status", 200}, {"stall_after_head", "forever"}, {"body", "{}"}},
-       NetErrorKind::BadReply},
+       NetErrorKind::BadReply,
+       7.5,
+       12},
       // A failure status is judged without its body.
       {"refusal whose body stalls",
        {{"status", 401}, {"stall_after_head", "forever"}, {"body", "{}"}},
-       NetErrorKind::Refused},
+       NetErrorKind::Refused,
+       0,
+       3},
   };
   for (Case& c : cases) {
     c.behaviour["path"] = "/api/sso/ticket";
     service().route(c.behaviour);
     const Timed t = ticket_call(*client);
     EXPECT_EQ(t.outcome, static_cast<int>(c.expected)) << c.name;
-    std::printf("%s: ended after %.1f s\n", c.name.c_str(), t.seconds);
+    EXPECT_GE(t.seconds, c.at_least) << c.name;
+    EXPECT_LE(t.seconds, c.at_most) << c.name;
   }
 }
 
@@ -87,7 +97,8 @@ TEST(Timeouts, ConnectionThatIsNeverAcceptedEndsTheCall) {
   auto client = signin_http_client(options);
   const Timed t = ticket_call(*client);
   EXPECT_EQ(t.outcome, static_cast<int>(NetErrorKind::Unavailable));
-  std::printf("connection never accepted: ended after %.1f s\n", t.seconds);
+  EXPECT_GE(t.seconds, 3.5);
+  EXPECT_LE(t.seconds, 7.0);
   for (int s : fillers) ::close(s);
   ::close(listener);
 }

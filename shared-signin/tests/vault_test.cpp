@@ -85,29 +85,28 @@ TEST_F(VaultTest, DeleteRemovesTheRecordAndSucceedsWhenNoneIsThere) {
   EXPECT_TRUE(vault_delete_record(entry));
 }
 
-TEST_F(VaultTest, TextsBeyondTheStoreLimitAreRefused) {
-  const std::string astral = "\xF0\x9F\x98\x80";  // one character, two UTF-16 units
+// A record text of exactly `units` UTF-16 code units: `astral` characters
+// (two units each) in a key readers skip, then white space.
+std::string record_text_of(int astral, std::size_t units) {
+  std::string text = R"({"v":1,"user_id":"u","refresh_token":")" + kToken + R"(","x":")";
+  for (int i = 0; i < astral; ++i) text += "\xF0\x9F\x98\x80";
+  text += "\"}";
+  const std::size_t used = text.size() - 2 * static_cast<std::size_t>(astral);  // 4 bytes, 2 units each
+  return text + std::string(units - used, ' ');
+}
+
+TEST_F(VaultTest, TextsBeyondTheStoreLimitOrThatLoadsRefuseAreRefused) {
+  const std::string record = shared_record_to_json(*shared_record_new("u", kToken));
   struct Case {
     std::string name;
     std::string text;
     bool stored;
   } cases[] = {
-      {"1280 units", std::string(1280, 'a'), true},
-      {"1281 units", std::string(1281, 'a'), false},
-      {"640 astral characters",
-       [&] {
-         std::string s;
-         for (int i = 0; i < 640; ++i) s += astral;
-         return s;
-       }(),
-       true},
-      {"641 astral characters",
-       [&] {
-         std::string s;
-         for (int i = 0; i < 641; ++i) s += astral;
-         return s;
-       }(),
-       false},
+      {"1280 units", record_text_of(0, 1280), true},
+      {"1281 units", record_text_of(0, 1281), false},
+      // 2400 bytes, but 1200 units for the astral characters.
+      {"600 astral characters in 1280 units", record_text_of(600, 1280), true},
+      {"600 astral characters in 1281 units", record_text_of(600, 1281), false},
       {"not UTF-8", "\xff\xfe", false},
       // A valid record whose user id and token hold 1214 bytes fits; 1215
       // pass validation but cannot be stored.
@@ -115,12 +114,17 @@ TEST_F(VaultTest, TextsBeyondTheStoreLimitAreRefused) {
        shared_record_to_json({1, std::string(64, 'u'), std::string(1150, 't'), 1700000000000}), true},
       {"record of 1215",
        shared_record_to_json({1, std::string(64, 'u'), std::string(1151, 't'), 1700000000000}), false},
+      // Stored, these would read as no record, and every sign-out after
+      // them would fail.
+      {"a NUL byte after the record", record + std::string("\0garbage", 8), false},
+      {"not a record", "hello", false},
+      {"an invalid record", R"({"v":2,"user_id":"u","refresh_token":")" + kToken + R"("})", false},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(vault_delete_record(entry));
     const VaultStatus status = vault_store_record(entry, c.text);
     EXPECT_EQ(status.ok(), c.stored) << c.name;
-    EXPECT_EQ(secret_tool_lookup(kService), c.stored ? c.text : "") << c.name;
+    EXPECT_TRUE(secret_tool_lookup(kService) == (c.stored ? c.text : "")) << c.name;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "signin/signin_commands.hpp"
 
+#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -26,6 +27,12 @@ using JobFn = SigninJobResult (*)(const std::filesystem::path&, const std::strin
 // across the nested coroutines of run_blocking and corrupts the heap.
 
 const std::string kWorker = "worker";
+
+// The page may ask for the state often; one line tells the reason.
+void log_locked_keyring_once() {
+  static std::atomic<bool> logged{false};
+  if (!logged.exchange(true)) signin_log("state: the keyring is locked; signed out until it is unlocked");
+}
 
 // Replies with the job's outcome. The parameters live in the coroutine's
 // frame for as long as it runs.
@@ -89,7 +96,11 @@ void pelko_signin_state(const webshell::Invoke& call) {
   bool signed_in = false;
   if (shared_signin_enabled()) {
     const signin::SigninContext context = make_signin_context(signin::signin_dir());
+    // Runs on the main thread: the load never asks for an unlock, so a
+    // locked keyring reads as signed out at once. The page's sign-in commands
+    // unlock it on the blocking pool.
     const auto loaded = signin::vault_load_record(context.vault);
+    if (!loaded && loaded.error().locked) log_locked_keyring_once();
     signed_in = loaded && loaded->has_value();
   }
   call.resolve(webshell::Json{{"signed_in", signed_in}});

@@ -28,6 +28,11 @@ SigninJobResult store_session(const signin::SigninContext& context, const signin
   return true;
 }
 
+// The keyring is unlocked before the device lock is taken: an unlock may
+// show a prompt and wait for the user, and every application of the family
+// waits for the device lock meanwhile. A keyring that stays locked could
+// store nothing, so the job ends before anything is sent.
+
 // The ticket is sent exactly as received; the session's access token is not
 // used.
 SigninJobResult redeem_locked(const signin::SigninContext& context, const std::string& ticket) {
@@ -39,6 +44,7 @@ SigninJobResult redeem_locked(const signin::SigninContext& context, const std::s
 SigninJobResult mint(const std::filesystem::path& dir, const std::string& access) {
   const signin::SigninContext context = make_signin_context(dir);
   if (blank(access)) return SigninError::message("bad-token");
+  if (!signin::vault_unlock(context.vault)) return SigninError::no_vault();
   const auto lock = signin::acquire_device_lock(context.dir, context.lock_timeout);
   if (!lock) return SigninError::busy();
   const auto ticket = signin::sso_request_ticket(*context.http, access);
@@ -49,6 +55,7 @@ SigninJobResult mint(const std::filesystem::path& dir, const std::string& access
 SigninJobResult adopt(const std::filesystem::path& dir, const std::string& ticket) {
   const signin::SigninContext context = make_signin_context(dir);
   if (blank(ticket)) return SigninError::message("bad-ticket");
+  if (!signin::vault_unlock(context.vault)) return SigninError::no_vault();
   const auto lock = signin::acquire_device_lock(context.dir, context.lock_timeout);
   if (!lock) return SigninError::busy();
   return redeem_locked(context, ticket);

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "signin/notice.hpp"
+
 namespace pelko {
 namespace {
 
@@ -49,6 +51,9 @@ class SigpipeHeld {
   bool was_pending_ = false;
   bool blocked_ = false;
 };
+
+// The sign-in library's notices are lines of the sign-in log.
+[[maybe_unused]] const bool notices_registered = (signin::set_notice_sink(&signin_log), true);
 
 }  // namespace
 

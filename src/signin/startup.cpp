@@ -23,6 +23,11 @@ signin::Result<std::string, StartReason> shared_session_hand_off(const signin::S
                                                                  const std::string& start_url) {
   const auto lock = signin::acquire_device_lock(context.dir, context.lock_timeout);
   if (!lock) return StartReason::Busy;
+  // The load never unlocks the keyring: this runs on the main thread before
+  // the window exists and under the device lock, and an unlock prompt here
+  // would keep the window from appearing until the user answered it. A
+  // locked keyring gives NoVault; the page then signs in on its own, and its
+  // sign-in commands ask for the unlock on the blocking pool.
   const auto loaded = signin::vault_load_record(context.vault);
   if (!loaded) return StartReason::NoVault;
   if (!loaded->has_value()) return StartReason::NoRecord;

@@ -7,21 +7,28 @@ connect-to settings; WebKit reaches it through the proxy."""
 
 import json
 import os
+import shutil
+import stat
 import subprocess
+import tempfile
+import time
 import unittest
 import urllib.parse
 import uuid
 
 import harness
-from e2e_case import ShellTestCase
+from signin_case import RESULT_PATH, SigninCase, panel
 
-RESULT_PATH = "/signin/result"
 SERVICE = "ir.pelko.desktop.signin"
 OLD_REFRESH = "old-refresh-0123456789"
 NEW_REFRESH = "new-refresh-0123456789"
 TICKET = "ticket-0123456789abcdef"
 RECORD = json.dumps({"v": 1, "user_id": "old-user", "refresh_token": OLD_REFRESH, "updated_at": 5}, separators=(",", ":"))
 ARROW_LINE = "[pelko-signin] start: shared session \u2192 ticket hand-off"
+ELSEWHERE_LINE = "[pelko-signin] signed out elsewhere: clearing this app's cookies and showing the sign-in wall"
+# Two periods of the signed-out watch and some: long enough for a watch that
+# acts again on a marker it has already acted on to show it.
+TWO_WATCH_PERIODS = 2 * 1.5 + 1.0
 
 SESSION_PAGE = """<!doctype html><meta charset="utf-8"><script>
 fetch("/signin/result", {method: "POST", headers: {"Content-Type": "application/json"},
@@ -40,51 +47,23 @@ def stored_record():
     return done.stdout.decode()
 
 
+def signin_dir_hash(text):
+    """The sign-in folder's hash of HOME: 64-bit FNV-1a, its low 32 bits."""
+    h = 0x84222325
+    for byte in text.encode("utf-8"):
+        h = ((h ^ byte) * 0x1B3) & 0xFFFFFFFF
+    return "%08x" % h
+
+
 def delete_record():
     subprocess.run(["secret-tool", "clear", "service", SERVICE, "username", "shared"], timeout=harness.DEADLINE)
 
 
-def panel(run, **params):
-    query = {"run": run}
-    query.update({k: json.dumps(v) for k, v in params.items()})
-    return "https://app.pelko.ir/signin/panel.html?" + urllib.parse.urlencode(query)
-
-
-class SigninTest(ShellTestCase):
+class SigninTest(SigninCase):
     def setUp(self):
-        self.service.control("reset", {})
-        self.service.route(path=RESULT_PATH, status=204)
+        super().setUp()
         delete_record()
         self.addCleanup(delete_record)
-
-    def start(self, *args, env=None):
-        flags = ["--https-ca=" + self.service.ca, "--https-resolve=app.pelko.ir:443:127.0.0.1:%d" % self.service.port]
-        return self.start_shell(*args, env=env, driver_flags=flags)
-
-    def results(self, run_id):
-        found = []
-        for request in self.service.requests():
-            if request["method"] == "POST" and request["path"] == RESULT_PATH:
-                body = json.loads(request["body"])
-                if body.get("run") == run_id:
-                    if body.get("step") == "error":
-                        raise AssertionError("the page failed: " + body["error"])
-                    found.append(body)
-        return found
-
-    def wait_results(self, run, run_id, count, what):
-        def enough():
-            run.check_alive()
-            found = self.results(run_id)
-            return found if len(found) >= count else None
-
-        return harness.wait_for(enough, what)
-
-    def requests_for(self, path):
-        return [r for r in self.service.requests() if r["path"] == path]
-
-    def signin_lines(self, run):
-        return [l for l in run.read_stderr().splitlines() if l.startswith("[pelko-signin] ")]
 
     def test_start_up_with_a_record_opens_the_hand_off_address(self):
         store_record(RECORD)
@@ -137,20 +116,75 @@ class SigninTest(ShellTestCase):
         for suffix in ["", "&q=50%&e=caf%E9"]:
             with self.subTest(suffix=suffix):
                 run_id = "watch-" + uuid.uuid4().hex[:6]
-                start = panel(run_id) + suffix
+                # The page sets a cookie before its call; the reload must find none.
+                start = panel(run_id, cookie="watch", calls=[["pelko_signin_state", {}]]) + suffix
                 run = self.start(start)
                 signin_dir = run.env["PELKO_SIGNIN_DIR"]
-                self.wait_results(run, run_id, 1, "the first load")
+                self.wait_results(run, run_id, 2, "the first load and its call")
                 self.assertIn("[pelko-signin] start: own sign-in (no-record)", self.signin_lines(run))
                 marker = os.path.join(signin_dir, "signed-out-at")
                 with open(marker, "w") as f:
                     f.write("%d\n" % (2 ** 62))
-                found = self.wait_results(run, run_id, 2, "the main window to load the start address again")
-                self.assertEqual(found[1]["href"], start)
-                lines = self.signin_lines(run)
-                self.assertEqual(lines.count("[pelko-signin] signed out elsewhere: clearing this app's cookies and "
-                                             "showing the sign-in wall"), 1)
+                harness.wait_for(lambda: run.check_alive() or len(self.loads(run_id)) >= 2,
+                                 "the main window to load the start address again")
+                # A watch that forgot what it acted on reloads at every period.
+                time.sleep(TWO_WATCH_PERIODS)
+                loads = self.loads(run_id)
+                self.assertEqual(len(loads), 2, "the marker was acted on more than once")
+                self.assertEqual(loads[1]["href"], start)
+                self.assertEqual(loads[1]["cookie"], "", "the browsing data was not cleared")
+                self.assertEqual(self.signin_lines(run).count(ELSEWHERE_LINE), 1)
                 run.stop()
+
+    def test_a_marker_that_is_no_file_neither_blocks_nor_signs_out(self):
+        for kind in ("fifo", "folder", "link"):
+            with self.subTest(kind=kind):
+                self.service.control("reset", {})
+                self.service.route(path=RESULT_PATH, status=204)
+                signin_dir = tempfile.mkdtemp(prefix="pelko-e2e-signin-")
+                self.addCleanup(shutil.rmtree, signin_dir, True)
+                marker = os.path.join(signin_dir, "signed-out-at")
+                target = os.path.join(signin_dir, "elsewhere")
+                with open(target, "w") as f:
+                    f.write("5\n")
+                if kind == "fifo":
+                    os.mkfifo(marker)
+                elif kind == "folder":
+                    os.mkdir(marker)
+                else:
+                    os.symlink(target, marker)
+                run_id = "odd-" + kind
+                calls = [["pelko_signin_state", {}], ["wait_go"], ["pelko_signin_state", {}]]
+                run = self.start(panel(run_id, calls=calls), env={"PELKO_SIGNIN_DIR": signin_dir})
+                # The start-up read runs on the main thread before the window.
+                self.wait_results(run, run_id, 2, "the first load and its call")
+                with open(target, "w") as f:
+                    f.write("%d\n" % (2 ** 62))  # what a followed link would read
+                time.sleep(TWO_WATCH_PERIODS)
+                self.service.route(path="/signin/go", status=200)
+                after = self.call_result(run, run_id, 2, "a call after the watch ran")
+                self.assertEqual(after["outcome"], {"ok": True, "value": {"signed_in": False}})
+                self.assertEqual(len(self.loads(run_id)), 1)
+                self.assertNotIn(ELSEWHERE_LINE, self.signin_lines(run))
+                run.stop()
+
+    def test_a_group_writable_folder_of_this_user_is_read_alike_at_start_and_by_the_watch(self):
+        # The fallback folder in the temporary folder, made by another
+        # application of this user under umask 002, holding an old sign-out.
+        tmp = tempfile.mkdtemp(prefix="pelko-e2e-tmp-")
+        self.addCleanup(shutil.rmtree, tmp, True)
+        signin_dir = os.path.join(tmp, "pelko-signin-" + signin_dir_hash(os.environ["HOME"]))
+        os.mkdir(signin_dir)
+        os.chmod(signin_dir, 0o775)
+        with open(os.path.join(signin_dir, "signed-out-at"), "w") as f:
+            f.write("%d\n" % int(time.time() * 1000))
+        run_id = "umask"
+        run = self.start(panel(run_id), env={"PELKO_SIGNIN_DIR": "", "XDG_RUNTIME_DIR": "", "TMPDIR": tmp})
+        self.wait_results(run, run_id, 1, "the first load")
+        time.sleep(TWO_WATCH_PERIODS)
+        self.assertEqual(len(self.loads(run_id)), 1)
+        self.assertNotIn(ELSEWHERE_LINE, self.signin_lines(run))
+        self.assertEqual(stat.S_IMODE(os.stat(signin_dir).st_mode), 0o700)
 
     def test_page_commands_from_the_main_window_and_another_window(self):
         self.service.route(path="/api/sso/ticket", status=200, json={"ticket": TICKET})
@@ -177,20 +211,23 @@ class SigninTest(ShellTestCase):
         self.assertEqual([r["outcome"] for r in found[1:]], [{"ok": False, "value": "no"}] * 4)
         self.assertIn(NEW_REFRESH, stored_record())
 
-        # Forget here: the record goes, the window returns to the built-in
-        # panel address, and this shell's own watch stays quiet.
-        forget = panel("forget", calls=[["pelko_signin_forget_here", {}]])
+        # Forget here: the record goes, the cookies go, the window returns to
+        # the built-in panel address, and this shell's own watch stays quiet.
+        forget = panel("forget", cookie="forget", calls=[["pelko_signin_forget_here", {}]])
         run2 = self.start(forget)
         harness.wait_for(lambda: stored_record() == "" and run2.reports(), "the record to go and the panel to load")
         probe = run2.wait_report("probe", "the built-in panel address", href=harness.DEFAULT_START_URL)
         self.assertEqual(probe["href"], harness.DEFAULT_START_URL)
+        [panel_request] = self.requests_for("/app/quorel")
+        self.assertNotIn("cookie", [h[0].lower() for h in panel_request["headers"]], "the cookies were not cleared")
+        time.sleep(TWO_WATCH_PERIODS)
         lines = self.signin_lines(run2)
         self.assertIn("[pelko-signin] forget: record removed", lines)
         self.assertIn("[pelko-signin] forget: this app clears its cookies now", lines)
-        self.assertNotIn("[pelko-signin] signed out elsewhere: clearing this app's cookies and showing the sign-in wall",
-                         lines)
+        self.assertNotIn(ELSEWHERE_LINE, lines)
+        self.assertEqual(len(self.loads("forget")), 1)
+        self.assertEqual(len(self.requests_for("/app/quorel")), 1)
         self.assertTrue(os.path.exists(os.path.join(run2.env["PELKO_SIGNIN_DIR"], "signed-out-at")))
-
 
 if __name__ == "__main__":
     unittest.main()

@@ -18,7 +18,6 @@ namespace {
 constexpr const char* kSchemaName = "ir.pelko.desktop.signin";
 constexpr const char* kServiceKey = "service";
 constexpr const char* kUserKey = "username";
-constexpr const char* kSchemaKey = "xdg:schema";
 
 struct GObjectUnref {
   void operator()(gpointer p) const { g_object_unref(p); }
@@ -79,21 +78,22 @@ class Attributes {
   HashTablePtr table_;
 };
 
-const char* attribute(GHashTable* table, const char* key) {
-  return static_cast<const char*>(g_hash_table_lookup(table, key));
+using CollectionPtr = std::unique_ptr<SecretCollection, GObjectUnref>;
+using ItemPtr = std::unique_ptr<SecretItem, GObjectUnref>;
+
+constexpr const char* kLockedText = "the keyring that holds the credential is locked";
+
+bool any_locked(GList* items) {
+  for (GList* l = items; l; l = l->next) {
+    if (secret_item_get_locked(static_cast<SecretItem*>(l->data))) return true;
+  }
+  return false;
 }
 
-// True for an item whose attributes are exactly what this backend stores.
-bool is_own_item(SecretItem* item, const Attributes& wanted) {
-  HashTablePtr attrs(secret_item_get_attributes(item));
-  if (!attrs || g_hash_table_size(attrs.get()) != 3) return false;
-  const char* service = attribute(attrs.get(), kServiceKey);
-  const char* user = attribute(attrs.get(), kUserKey);
-  const char* schema = attribute(attrs.get(), kSchemaKey);
-  return service && user && schema && wanted.service() == service && wanted.user() == user &&
-         std::string_view(schema) == kSchemaName;
-}
-
+// Why none of these calls sets SECRET_SEARCH_UNLOCK or lets libsecret unlock
+// on its own: an unlock raises the desktop's prompt and waits for the user,
+// and a caller on the main thread or under the device lock must not wait for
+// a person. Only unlock() asks.
 class LibsecretStore final : public SecretStore {
  public:
   Lookup lookup(std::string_view service, std::string_view user) override {
@@ -102,6 +102,8 @@ class LibsecretStore final : public SecretStore {
     std::string failure;
     ItemListPtr items = search(attrs, SECRET_SEARCH_LOAD_SECRETS, failure);
     if (!failure.empty()) return {Lookup::Kind::failed, failure};
+    // A locked copy may be the newest one; what it holds is not known.
+    if (any_locked(items.get())) return {Lookup::Kind::locked, kLockedText};
     // Several items can match when programs stored the credential under
     // different extra attributes; the one written last is the current one.
     SecretItem* newest = nullptr;
@@ -126,23 +128,30 @@ class LibsecretStore final : public SecretStore {
     Attributes attrs(service, user);
     ServicePtr svc = connect();
     if (!svc) return {connect_error_};
+    GError* raw = nullptr;
+    CollectionPtr collection(secret_collection_for_alias_sync(svc.get(), SECRET_COLLECTION_DEFAULT,
+                                                              SECRET_COLLECTION_NONE, nullptr, &raw));
+    ErrorPtr error(raw);
+    if (!collection) return {message_of(error, "the credential store has no default keyring")};
+    if (secret_collection_get_locked(collection.get())) return {kLockedText, true};
     ValuePtr value(secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain"));
     std::string label_text(label);
-    GError* raw = nullptr;
-    const gboolean stored =
-        secret_service_store_sync(svc.get(), credential_schema(), attrs.get(), SECRET_COLLECTION_DEFAULT,
-                                  label_text.c_str(), value.get(), nullptr, &raw);
-    ErrorPtr error(raw);
-    if (!stored) return {message_of(error, "the credential could not be stored")};
-    // The store replaces only an item with the very same attributes. Items
-    // of the same credential that other programs wrote with other attributes
-    // would shadow the new secret, so they go.
+    raw = nullptr;
+    ItemPtr created(secret_item_create_sync(collection.get(), credential_schema(), attrs.get(),
+                                            label_text.c_str(), value.get(), SECRET_ITEM_CREATE_REPLACE,
+                                            nullptr, &raw));
+    error.reset(raw);
+    if (!created) return {message_of(error, "the credential could not be stored")};
+    // Every other item of the credential would shadow the new secret: those
+    // that other programs wrote with other attributes, and those of the same
+    // attributes in other collections (a replace stays inside one).
+    const char* created_path = g_dbus_proxy_get_object_path(G_DBUS_PROXY(created.get()));
     std::string failure;
     ItemListPtr items = search(attrs, SECRET_SEARCH_NONE, failure);
     if (!failure.empty()) return {failure};
     for (GList* l = items.get(); l; l = l->next) {
       auto* item = static_cast<SecretItem*>(l->data);
-      if (is_own_item(item, attrs)) continue;
+      if (g_strcmp0(g_dbus_proxy_get_object_path(G_DBUS_PROXY(item)), created_path) == 0) continue;
       if (auto outcome = delete_item(item); !outcome) return outcome;
     }
     return {};
@@ -158,6 +167,38 @@ class LibsecretStore final : public SecretStore {
       if (auto outcome = delete_item(static_cast<SecretItem*>(l->data)); !outcome) return outcome;
     }
     return {};
+  }
+
+  Unlock unlock(std::string_view service, std::string_view user) override {
+    ServicePtr svc;
+    ItemListPtr items;
+    CollectionPtr collection;
+    {
+      // Only the look-up of what is locked runs under the mutex; the unlock
+      // itself may wait for the user, and the other calls go on meanwhile.
+      std::lock_guard guard(mutex_);
+      Attributes attrs(service, user);
+      svc = connect();
+      if (!svc) return Unlock::unavailable;
+      std::string failure;
+      items = search(attrs, SECRET_SEARCH_NONE, failure);
+      if (!failure.empty()) return Unlock::unavailable;
+      collection.reset(secret_collection_for_alias_sync(svc.get(), SECRET_COLLECTION_DEFAULT,
+                                                        SECRET_COLLECTION_NONE, nullptr, nullptr));
+    }
+    GList* locked = nullptr;
+    for (GList* l = items.get(); l; l = l->next) {
+      if (secret_item_get_locked(static_cast<SecretItem*>(l->data))) locked = g_list_prepend(locked, l->data);
+    }
+    if (collection && secret_collection_get_locked(collection.get()))
+      locked = g_list_prepend(locked, collection.get());
+    if (!locked) return Unlock::open;
+    GList* unlocked = nullptr;
+    const guint wanted = g_list_length(locked);
+    const gint count = secret_service_unlock_sync(svc.get(), locked, nullptr, &unlocked, nullptr);
+    g_list_free(locked);
+    g_list_free_full(unlocked, g_object_unref);
+    return count >= 0 && static_cast<guint>(count) == wanted ? Unlock::open : Unlock::locked;
   }
 
  private:
@@ -176,7 +217,7 @@ class LibsecretStore final : public SecretStore {
       return nullptr;
     }
     GError* raw = nullptr;
-    const auto flags = static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK | extra);
+    const auto flags = static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | extra);
     ItemListPtr items(
         secret_service_search_sync(svc.get(), credential_schema(), attrs.get(), flags, nullptr, &raw));
     ErrorPtr error(raw);
@@ -188,12 +229,14 @@ class LibsecretStore final : public SecretStore {
     GError* raw = nullptr;
     const gboolean deleted = secret_item_delete_sync(item, nullptr, &raw);
     ErrorPtr error(raw);
-    if (!deleted) return {message_of(error, "the credential could not be deleted")};
+    if (!deleted)
+      return {message_of(error, "the credential could not be deleted"), secret_item_get_locked(item) != 0};
     return {};
   }
 
-  // libsecret's shared service proxy and its session are not meant for
-  // concurrent use from several threads; one call at a time.
+  // Calls that only talk to the service take turns: libsecret's shared
+  // session is set up on first use. No call holds this while it waits for
+  // the user.
   std::mutex mutex_;
   std::string connect_error_;
 };

@@ -107,6 +107,23 @@ TEST(SecretStore, ItemsWrittenByOtherProgramsAreReadReplacedAndRemoved) {
   EXPECT_EQ(store->lookup(service, "shared").kind, Lookup::Kind::missing);
 }
 
+TEST(SecretStore, CopyOfTheSameAttributesInAnotherCollectionIsReplacedToo) {
+  auto store = system_secret_store();
+  const std::string service = test_service("collections");
+  ASSERT_TRUE(store->remove(service, "shared"));
+  // The very attributes this store writes, in gnome-keyring's session
+  // collection: a replace in the default collection does not reach it.
+  const std::string same = attrs(service) + " xdg:schema ir.pelko.desktop.signin";
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_EQ(run("secret-tool store --collection=session --label=old " + same, "old secret").status, 0);
+    ASSERT_EQ(count_items(service), round == 0 ? 1u : 2u);
+    ASSERT_TRUE(store->store(service, "shared", "label", "new secret " + std::to_string(round)));
+    EXPECT_EQ(count_items(service), 1u) << round;
+    EXPECT_EQ(store->lookup(service, "shared").text, "new secret " + std::to_string(round)) << round;
+  }
+  EXPECT_TRUE(store->remove(service, "shared"));
+}
+
 TEST(SecretStore, SecretThatIsNotTextIsAFailureNotAMissingItem) {
   auto store = system_secret_store();
   const std::string service = test_service("binary");

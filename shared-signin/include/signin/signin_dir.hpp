@@ -22,13 +22,16 @@ std::filesystem::path system_temp_dir();
 // local user can create a folder of the same predictable name.
 bool in_shared_temp_dir(const std::filesystem::path& dir);
 
-// Creates `dir` with its missing parents. In the shared temporary folder the
-// folder itself is made owner-only, and one that is a symbolic link, not a
-// folder or another user's is refused. Returns the failure's text, or empty.
-std::string prepare_signin_dir(const std::filesystem::path& dir);
+// Judges the folder the same way for every read and write, so that what
+// one reader finds another finds too. Outside the shared temporary folder
+// any folder will do. In it, the folder must be a real folder of this user;
+// one with wider modes is made owner-only first. Returns the failure's text
+// (a missing folder is one), or empty.
+std::string secure_signin_dir(const std::filesystem::path& dir);
 
-// True when `dir` may be read: always, except in the shared temporary folder
-// where it must exist as a real folder of this user.
-bool signin_dir_is_trusted(const std::filesystem::path& dir);
+// Creates `dir` with its missing parents (in the shared temporary folder the
+// folder itself owner-only), then secure_signin_dir. Returns the failure's
+// text, or empty.
+std::string prepare_signin_dir(const std::filesystem::path& dir);
 
 }  // namespace signin

@@ -1,11 +1,12 @@
 #include "signin/net/json_reply.hpp"
 
+#include "signin/json_bytes.hpp"
+
 namespace signin {
 
 std::optional<nlohmann::json> parse_json_text(std::string_view text) {
   using json = nlohmann::json;
-  // The JSON library skips a byte order mark; JSON text has none.
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") return std::nullopt;
+  if (!plain_json_bytes(text)) return std::nullopt;
   bool too_deep = false;
   // `depth` counts the containers already open around the one starting.
   const json::parser_callback_t limit_depth = [&too_deep](int depth, json::parse_event_t event, json&) {

@@ -50,7 +50,14 @@ std::string safe_return_path(std::string_view text) {
   // "//host" would leave the site.
   std::size_t lead = 0;
   while (result.size() - lead >= 2 && result[lead] == '/' && result[lead + 1] == '/') ++lead;
-  return result.substr(lead);
+  result.erase(0, lead);
+  // Browsers read a backslash as a slash and drop tabs and line breaks, so
+  // "/\\host" and "/<tab>/host" are "//host" to them as well.
+  if (result.size() >= 2 && result[1] == '\\') return "/";
+  for (unsigned char c : result) {
+    if (c < 0x20 || c == 0x7F) return "/";
+  }
+  return result;
 }
 
 }  // namespace signin

@@ -23,6 +23,16 @@ constexpr const char* caller_page = R"PAGE(<!doctype html>
   location.hash = "#moved";
   out.moved = await api.invoke("whose", {});
   out.same = await api.invoke("whose", {});
+  // Page scripts try to bend the address that the page API reads.
+  out.tries = [[location, "href"], [Location.prototype, "href"], [window, "location"]].map(([target, name]) => {
+    try {
+      Object.defineProperty(target, name, { get: () => "https://elsewhere.example/bent" });
+      return "redefined";
+    } catch (error) {
+      return error.name;
+    }
+  });
+  out.bent = await api.invoke("whose", {});
   // Another document tells its address; this one's next call, which
   // carries none, is asked for it and sent again.
   out.other = await raw({ id: "other-1", doc: "other-document", url: "https://elsewhere.example/x" });
@@ -82,6 +92,9 @@ TEST(CallerPage, EachCallIsCheckedAsTheDocumentThatMadeIt) {
       {"document", document}, {"address", address + "#moved"}, {"local", true}, {"host", first["host"]}};
   EXPECT_EQ(report["moved"], moved);
   EXPECT_EQ(report["same"], moved);
+  EXPECT_EQ(report["tries"][0], "TypeError");
+  EXPECT_EQ(report["tries"][2], "TypeError");
+  EXPECT_EQ(report["bent"], moved);
   const Json other = {{"document", "other-document"},
                       {"address", "https://elsewhere.example/x"},
                       {"local", false},
@@ -97,8 +110,9 @@ TEST(CallerPage, EachCallIsCheckedAsTheDocumentThatMadeIt) {
   for (const RecordedRequest& r : authority->requests()) {
     if (r.command == "whose") checked.push_back(r.url);
   }
-  EXPECT_EQ(checked, (std::vector<std::string>{address, address + "#moved", address + "#moved",
-                                               "https://elsewhere.example/x", address + "#moved"}));
+  EXPECT_EQ(checked,
+            (std::vector<std::string>{address, address + "#moved", address + "#moved", address + "#moved",
+                                      "https://elsewhere.example/x", address + "#moved"}));
 }
 
 }  // namespace

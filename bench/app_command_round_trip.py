@@ -13,7 +13,10 @@ sequential calls, in batches, from the page to a native reply and back:
         then dispatched and answered null after the own-page check;
   echo  the driver's test_echo with --allow-all: the page API and command
         channel alone, as shell_vs_bare.py measures it;
-  bare  the bare program's script message handler with reply.
+  bare  the bare program's script message handler with reply;
+  app-long, bare-long  app and bare after the page moved its own address
+        to one of 1 MB (replaceState): what the longer address costs the
+        shell beyond what it costs WebKit itself.
 
 Each run is one fresh start of a program; the kinds take turns. It prints the
 median over the runs of each run's median batch mean, and the ratios to bare.
@@ -37,11 +40,20 @@ import shell_vs_bare  # noqa: E402  (process helpers shared with the start-up be
 
 PAGE = "https://app.pelko.ir/bench/app_command.html"
 TIMEOUT = 120.0
-KINDS = ("app", "echo", "bare")
+KINDS = ("app", "echo", "bare", "app-long", "bare-long")
+
+
+def long_batch(args):
+    """Calls a batch with a 1 MB page address: each costs WebKit itself much
+    more (it sends the frame's address with every message), so fewer do."""
+    return max(10, args.batch // 10)
 
 
 def command(kind, args, service, run_id):
-    url = "%s?mode=%s&run=%s&batches=%d&batch=%d" % (PAGE, kind, run_id, args.batches, args.batch)
+    mode, long_address = (kind[:-len("-long")], 1) if kind.endswith("-long") else (kind, 0)
+    batch = long_batch(args) if long_address else args.batch
+    url = "%s?mode=%s&run=%s&batches=%d&batch=%d&long=%d" % (PAGE, mode, run_id, args.batches, batch, long_address)
+    kind = mode
     certs = [(h, service.cert) for h in (harness.SERVICE_HOST, harness.SIBLING_HOST)]
     if kind == "bare":
         argv = [args.bare, "--proxy", service.proxy]
@@ -90,6 +102,11 @@ def main():
                        ("app", "shell pelko_app_ready, real access table + dispatcher")):
         value = statistics.median(figures[kind])
         print("  %-55s %.4f ms, ratio to bare %.3f" % (what + ":", value, value / bare))
+    bare_long = statistics.median(figures["bare-long"])
+    app_long = statistics.median(figures["app-long"])
+    print("  with a 1 MB page address (%d calls a batch):" % long_batch(args))
+    print("  %-55s %.4f ms" % ("bare WebKitGTK script message with reply:", bare_long))
+    print("  %-55s %.4f ms, ratio to bare %.3f" % ("shell pelko_app_ready:", app_long, app_long / bare_long))
     if args.json:
         with open(args.json, "w") as f:
             json.dump(figures, f, indent=1)

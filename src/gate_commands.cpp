@@ -7,7 +7,7 @@ namespace pelko {
 void gate_open(const webshell::Invoke& call) {
   const auto window = call.window();
   if (!window) return call.reject(window.error());
-  if (!is_own_page(*window)) return call.reject("gate: not the application's own page");
+  if (!is_own_page(*window, call.page())) return call.reject("gate: not the application's own page");
   // Only shows: the gate neither focuses nor resizes the window.
   const auto shown = window->show();
   if (!shown) return call.reject(shown.error());
@@ -17,7 +17,7 @@ void gate_open(const webshell::Invoke& call) {
 void app_ready(const webshell::Invoke& call) {
   const auto window = call.window();
   if (!window) return call.reject(window.error());
-  if (!is_own_page(*window)) return call.reject("ready: not the application's own page");
+  if (!is_own_page(*window, call.page())) return call.reject("ready: not the application's own page");
   call.resolve(nullptr);
 }
 

@@ -3,15 +3,17 @@
 
 #include <string_view>
 
+#include "platform/url/url.hpp"
 #include "webshell/app.hpp"
 
 namespace pelko {
 
-// The decision itself, for a window label and the webview's current address.
-bool is_own_page_address(std::string_view label, std::string_view current_url);
+// The decision itself, for a window label and the calling document's
+// address, parsed (none when it does not parse).
+bool is_own_page_address(std::string_view label, const platform::url::Url* page);
 
-// True when the window is labelled "main" and its webview currently shows an
-// https page on the built-in panel address's host.
-bool is_own_page(const webshell::Window& window);
+// True when the window is labelled "main" and the document that made the
+// call is an https page on the built-in panel address's host.
+bool is_own_page(const webshell::Window& window, const webshell::CallerPage& page);
 
 }  // namespace pelko

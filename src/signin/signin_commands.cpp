@@ -57,7 +57,7 @@ void start_record_job(const webshell::Invoke& call, const char* key, JobFn job) 
   if (!text) return call.reject(text.error());
   const auto window = call.window();
   if (!window) return call.reject(window.error());
-  if (!is_own_page(*window)) return call.reject("no");
+  if (!is_own_page(*window, call.page())) return call.reject("no");
   if (!shared_signin_enabled()) return call.resolve(false);
   std::filesystem::path dir = signin::signin_dir();
   call.app().runtime().spawn(
@@ -92,7 +92,7 @@ webshell::Task<void> run_forget_here(webshell::Invoke call, webshell::Window win
 void pelko_signin_state(const webshell::Invoke& call) {
   const auto window = call.window();
   if (!window) return call.reject(window.error());
-  if (!is_own_page(*window)) return call.reject("no");
+  if (!is_own_page(*window, call.page())) return call.reject("no");
   bool signed_in = false;
   if (shared_signin_enabled()) {
     const signin::SigninContext context = make_signin_context(signin::signin_dir());
@@ -121,7 +121,7 @@ void pelko_signin_forget(const webshell::Invoke& call) {
 void pelko_signin_forget_here(const webshell::Invoke& call) {
   const auto window = call.window();
   if (!window) return call.reject(window.error());
-  if (!is_own_page(*window)) return call.reject("no");
+  if (!is_own_page(*window, call.page())) return call.reject("no");
   call.app().runtime().spawn([call, window = *window] { return run_forget_here(call, window); });
 }
 

@@ -25,8 +25,10 @@ TEST(IsOwnPage, Table) {
       {"main", "not a url", false},
       {"main", "", false},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(is_own_page_address(c.label, c.url), c.own) << c.label << " " << c.url;
+  for (const auto& c : cases) {
+    const auto page = platform::url::parse(c.url);
+    EXPECT_EQ(is_own_page_address(c.label, page ? &*page : nullptr), c.own) << c.label << " " << c.url;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 //   ?mode=echo   the driver's test_echo through the page API (no access
 //                table: the driver runs with --allow-all);
 //   ?mode=bare   the bare program's script message handler with reply.
+// With ?long=1 the page first moves its own address to one of 1 MB
+// (replaceState), which must not make the shell's check of a call dearer.
 (function () {
   "use strict";
   var page = window.benchPage;
@@ -30,6 +32,9 @@
   }
 
   window.addEventListener("load", function () {
+    if (new URLSearchParams(location.search).get("long") === "1") {
+      history.replaceState(null, "", location.href + "&pad=" + "a".repeat(1 << 20));
+    }
     page
       .roundTrips(call)
       .then(function (times) {

@@ -16,12 +16,13 @@ Error refusal(std::string_view command) {
 }
 
 // The caller's address is parsed at most once per check, and only when a
-// remote context needs it.
+// remote context needs it and the caller did not hand it over parsed.
 class PageAddress {
  public:
   explicit PageAddress(const AccessRequest& request) : request_(request) {}
   const platform::url::Url* get() {
     if (request_.local) return nullptr;
+    if (request_.parsed_url != nullptr) return request_.parsed_url;
     if (!parsed_) {
       parsed_ = true;
       url_ = platform::url::parse(request_.url);
@@ -93,6 +94,7 @@ Result<GrantMatches> check_access(const AccessTable& allowed, const AccessTable&
     return refusal(request.command);
   }
   GrantMatches matches;
+  matches.reserve(row->size());
   for (const GrantContext& context : *row) {
     if (admits(context, request, page)) matches.push_back(&context);
   }

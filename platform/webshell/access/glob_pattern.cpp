@@ -9,6 +9,16 @@ namespace {
 // "/" and "\" are one character for label matching.
 char32_t fold_separator(char32_t c) { return c == U'\\' ? U'/' : c; }
 
+// ASCII without wildcards, sets or separators: such a character matches the
+// same byte alone, so the text can be compared as bytes.
+bool plain_ascii(std::string_view text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80 || c == '*' || c == '?' || c == '[' || c == '/' || c == '\\') return false;
+  }
+  return true;
+}
+
 Error glob_error(std::string_view text, std::string_view what) {
   return Error{"invalid glob pattern `" + std::string(text) + "`: " + std::string(what)};
 }
@@ -63,6 +73,13 @@ Result<GlobPattern> GlobPattern::compile(std::string_view text) {
     }
     pattern.tokens_.push_back(std::move(token));
   }
+  if (plain_ascii(text)) {
+    pattern.shape_ = Shape::exact;
+    pattern.literal_ = pattern.text_;
+  } else if (text.ends_with('*') && plain_ascii(text.substr(0, text.size() - 1))) {
+    pattern.shape_ = Shape::prefix;
+    pattern.literal_ = pattern.text_.substr(0, text.size() - 1);
+  }
   return pattern;
 }
 
@@ -87,6 +104,8 @@ bool GlobPattern::token_matches(const Token& token, char32_t c) {
 }
 
 bool GlobPattern::matches(std::string_view label) const {
+  if (shape_ == Shape::exact) return label == literal_;
+  if (shape_ == Shape::prefix) return label.starts_with(literal_);
   // Classic star backtracking: on a mismatch, let the last star swallow one
   // more character and retry from just after it.
   std::size_t p = 0, t = 0;

@@ -139,9 +139,11 @@ UrlPattern::Component::Component(std::string pattern) : pattern_(std::move(patte
     if (star == std::string::npos) break;
     start = star + 1;
   }
+  any_ = pattern_ == "*";
 }
 
 bool UrlPattern::Component::matches(std::string_view value) const {
+  if (any_) return true;
   if (pieces_.size() == 1) return value == pieces_.front();
   // First piece anchors the start, last piece the end, the ones between are
   // found left to right; the earliest find never loses a match.
@@ -226,11 +228,15 @@ bool UrlPattern::matches(std::string_view address) const {
 }
 
 bool UrlPattern::matches(const platform::url::Url& address) const {
+  // Views, not copies: a query or fragment can be as long as the address.
+  const auto view = [](const std::optional<std::string>& part) {
+    return part ? std::string_view(*part) : std::string_view();
+  };
   return protocol_.matches(address.scheme) && username_.matches(address.username) &&
          password_.matches(address.password) && hostname_.matches(address.host) &&
          port_.matches(address.port ? std::to_string(*address.port) : std::string()) &&
-         pathname_.matches(address.path) && search_.matches(address.query.value_or("")) &&
-         hash_.matches(address.fragment.value_or(""));
+         pathname_.matches(address.path) && search_.matches(view(address.query)) &&
+         hash_.matches(view(address.fragment));
 }
 
 }  // namespace webshell

@@ -32,58 +32,91 @@
   var consoleError = console.error;
   var consoleObject = console;
 
-  // Ids are unique across documents, so an event meant for an earlier
-  // document can never reach a listener of this one.
-  var nonceWords = new Uint32Array(2);
+  // The shell checks every call against the address of the document that
+  // made it, and this is where that address comes from. The Location object
+  // and its href getter are taken here, before any script of the page runs
+  // (and both are unforgeable properties besides), so page scripts cannot
+  // bend what they return. What they return is this document's own address:
+  // it moves with the document's own same-origin changes (pushState,
+  // replaceState, the fragment), never with a navigation that is pending,
+  // redirected or about to replace the document, and a document that has
+  // been replaced still reports its own. Only this closure holds the key,
+  // so no call reaches the shell with an address that another document
+  // reported.
+  var locationObject = window.location;
+  var hrefGetter = Object.getOwnPropertyDescriptor(locationObject, "href").get;
+
+  // The document's id, unique across documents: the shell keys the address
+  // by it, and ids of calls and handlers are made from it, so an event meant
+  // for an earlier document can never reach a listener of this one.
+  var nonceWords = new Uint32Array(4);
   apply(getRandomValues, crypto, [nonceWords]);
-  var nonce = nonceWords[0].toString(36) + nonceWords[1].toString(36);
+  var nonce = "";
+  for (var w = 0; w < nonceWords.length; ++w) nonce += ("0000000" + nonceWords[w].toString(16)).slice(-8);
   var counter = 0;
   function nextId() {
     counter += 1;
     return nonce + "-" + counter;
   }
 
+  // The address the shell was last told. It goes along with a call only
+  // when it changed since, so a long address that stays costs nothing per
+  // call; the shell asks for it again when it heard from another document
+  // of the window in between (say before this page came back from the
+  // back-forward cache).
+  var toldHref = null;
+
   var listeners = create(null);
 
   function invoke(command, args) {
     return new PromiseType(function (resolve, reject) {
-      var id = nextId();
       // A prototype-less message: no toJSON of the page sees the key.
       var message = create(null);
       message.key = key;
-      message.id = id;
+      message.id = nextId();
+      message.doc = nonce;
       message.cmd = StringType(command);
       message.args = args === undefined ? create(null) : args;
-      var text;
-      try {
-        text = stringify(message);
-      } catch (error) {
-        reject(error);
-        return;
-      }
-      // The shell answers with the text {"ok": ..., "value": ...}; a call
-      // it dropped comes back undefined and stays pending, as does anything
-      // that is not an answer.
-      var answered = apply(post, channel, [text]);
-      apply(then, answered, [
-        function (reply) {
-          if (typeof reply !== "string") return;
-          var parsed;
-          try {
-            parsed = parse(reply);
-          } catch (error) {
-            return;
-          }
-          if (parsed === null || typeof parsed !== "object") return;
-          if (parsed.ok === true) {
-            resolve(parsed.value);
-          } else if (parsed.ok === false) {
-            reject(parsed.value);
-          }
-        },
-        function () {},
-      ]);
+      send(message, false, resolve, reject);
     });
+  }
+
+  function send(message, withAddress, resolve, reject) {
+    var href = apply(hrefGetter, locationObject, []);
+    if (withAddress || href !== toldHref) message.url = href;
+    var text;
+    try {
+      text = stringify(message);
+    } catch (error) {
+      reject(error);
+      return;
+    }
+    // The shell answers with the text {"ok": ..., "value": ...}, or with
+    // {"resend": true} when it needs the address again; a call it dropped
+    // comes back undefined and stays pending, as does anything that is not
+    // an answer.
+    var answered = apply(post, channel, [text]);
+    toldHref = href;
+    apply(then, answered, [
+      function (reply) {
+        if (typeof reply !== "string") return;
+        var parsed;
+        try {
+          parsed = parse(reply);
+        } catch (error) {
+          return;
+        }
+        if (parsed === null || typeof parsed !== "object") return;
+        if (parsed.ok === true) {
+          resolve(parsed.value);
+        } else if (parsed.ok === false) {
+          reject(parsed.value);
+        } else if (parsed.resend === true && !withAddress) {
+          send(message, true, resolve, reject);
+        }
+      },
+      function () {},
+    ]);
   }
 
   function listen(event, handler) {

@@ -82,6 +82,10 @@ struct WindowState {
   std::optional<std::pair<int, int>> requested_size;
   gint64 center_until = 0;
   std::optional<std::pair<int, int>> last_position;
+  // The document that last told the command channel its address. Calls of
+  // that document carry no address until it changes; a call of any other
+  // document is asked to tell its own.
+  std::shared_ptr<const CallerPage> caller;
 
   // Any thread.
   std::atomic<bool> closed{false};
@@ -137,6 +141,7 @@ struct InvokeState {
   std::string command;
   Json payload;
   std::string id;
+  std::shared_ptr<const CallerPage> page;  // the calling document
   // Tied to the page that asked: a reply can reach no other document. A call
   // that ends unanswered lets it go, and the page's call stays pending.
   PageReply reply;
@@ -152,6 +157,9 @@ bool on_main_thread(const AppState& app);
 // Queues `fn` to run later on the main thread, from the event loop. False
 // when the loop is gone; `fn` then never runs.
 bool post_to_main(AppState& app, std::function<void()> fn);
+
+// True when no call waits in the main thread's queue (any thread).
+bool main_queue_empty(AppState& app);
 
 // Takes the function out of a queued call that will not run (caller holds
 // loop_mutex).

@@ -8,6 +8,7 @@
 #include "builtin/areas.hpp"
 #include "invoke_key.hpp"
 #include "message_text.hpp"
+#include "platform/url/url.hpp"
 #include "window_parts.hpp"
 
 namespace webshell::detail {
@@ -49,16 +50,15 @@ void handle_command(AppState& app, const std::shared_ptr<WindowState>& window,
   state->command = command;
   state->payload = std::move(args);
   state->id = std::move(id);
+  state->page = window->caller;
   state->reply.hold(reply, message_value, app);
   const Invoke call(state);
 
-  // The origin is the view's address now, not what the page claims.
-  const char* uri = webkit_web_view_get_uri(window->view);
-  const std::string url = uri ? uri : "";
-  const bool local = is_asset_url(url);
-  const bool checked = is_builtin(command) || !local || app.context.own_permissions;
+  const CallerPage& page = *state->page;
+  const bool checked = is_builtin(command) || !page.local || app.context.own_permissions;
   if (checked) {
-    const AccessRequest request{command, window->label, window->label, local, url};
+    const AccessRequest request{command,    window->label, window->label,
+                                page.local, page.address,  page.url ? &*page.url : nullptr};
     if (!app.authority || !app.authority->allows(request)) {
       call.reject(refusal_text(command));
       return;
@@ -71,6 +71,41 @@ void handle_command(AppState& app, const std::shared_ptr<WindowState>& window,
   } catch (...) {
     call.reject(command + ": failed");
   }
+}
+
+// Whose call this is. The origin of a call is the address of the document
+// that made it, as the page API read it in that document (the script says
+// why page scripts cannot bend it). The window's current address is no
+// substitute: WebKit moves it to a navigation's provisional or redirected
+// target while the old document still runs and calls, and a call that the
+// old document posted may even arrive after the new one committed (another
+// web process, another connection). So a document tells its address with a
+// call whenever it changed, and the window keeps the last document that
+// did, parsed once. A call without an address is that document's only when
+// its id matches; a call of any other document is asked to tell its own
+// address, so no call is ever checked against another document's.
+enum class Caller { known, ask_again, malformed };
+
+Caller note_caller(WindowState& window, const Json& message) {
+  const auto doc = message.find("doc");
+  if (doc == message.end() || !doc->is_string() || !valid_id(doc->get_ref<const std::string&>()))
+    return Caller::malformed;
+  const std::string& document = doc->get_ref<const std::string&>();
+  const auto url = message.find("url");
+  if (url == message.end()) {
+    return window.caller && window.caller->document == document ? Caller::known : Caller::ask_again;
+  }
+  if (!url->is_string()) return Caller::malformed;
+  const std::string& address = url->get_ref<const std::string&>();
+  window.caller = std::make_shared<const CallerPage>(
+      CallerPage{document, address, is_asset_url(address), platform::url::parse(address)});
+  return Caller::known;
+}
+
+void ask_for_address(AppState& app, WebKitScriptMessageReply* reply, JSCValue* message_value) {
+  PageReply answer;
+  answer.hold(reply, message_value, app);
+  answer.send(R"({"resend":true})");
 }
 
 // Anything but a well-formed call with the right key is dropped without a
@@ -90,6 +125,11 @@ void take_message(JSCValue* value, WebKitScriptMessageReply* reply, gpointer dat
   if (key == parsed.end() || !key->is_string() ||
       !keys_equal(app->invoke_key, key->get_ref<const std::string&>())) {
     return;
+  }
+  switch (note_caller(*window, parsed)) {
+    case Caller::known: break;
+    case Caller::ask_again: return ask_for_address(*app, reply, value);
+    case Caller::malformed: return;
   }
   const auto id = parsed.find("id");
   const auto cmd = parsed.find("cmd");

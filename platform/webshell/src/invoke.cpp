@@ -12,9 +12,14 @@ void answer(const std::shared_ptr<detail::InvokeState>& state, bool ok, const Js
   const auto app = state->app.lock();
   if (!app) return;
   // WebKit's reply object is the main thread's; it goes back to the page
-  // that asked, or to nobody.
-  (void)detail::post_to_main(*app,
-                             [state, text = detail::reply_text(ok, value)]() { state->reply.send(text); });
+  // that asked, or to nobody. On the main thread with nothing queued there
+  // before it, the answer goes at once, as a bare script message handler
+  // answers, and saves the page a turn of the event loop per call.
+  // Otherwise it queues behind what went before (an event that the command
+  // emitted, say), so the page sees things in the order they happened.
+  std::string text = detail::reply_text(ok, value);
+  if (detail::on_main_thread(*app) && detail::main_queue_empty(*app)) return state->reply.send(text);
+  (void)detail::post_to_main(*app, [state, text = std::move(text)]() { state->reply.send(text); });
 }
 
 }  // namespace
@@ -29,6 +34,11 @@ Result<Window> Invoke::window() const {
   auto window = state_->window.lock();
   if (!window || window->closed) return Error{"the calling webview belongs to no window"};
   return Window(std::move(window));
+}
+
+const CallerPage& Invoke::page() const {
+  static const CallerPage unknown;
+  return state_->page ? *state_->page : unknown;
 }
 
 void Invoke::resolve(Json value) const { answer(state_, true, value); }

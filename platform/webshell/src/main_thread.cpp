@@ -75,6 +75,11 @@ bool post_to_main(AppState& app, std::function<void()> fn) {
   return true;
 }
 
+bool main_queue_empty(AppState& app) {
+  std::lock_guard lock(app.loop_mutex);
+  return app.queued.empty();
+}
+
 void destroy_all_windows(AppState& app) {
   std::vector<std::shared_ptr<WindowState>> windows;
   {

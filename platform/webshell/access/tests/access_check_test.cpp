@@ -46,6 +46,10 @@ TEST(AccessCheck, Table) {
   const Tables t = make_tables();
   const AccessTable::Row& cmd = *t.allowed.find("cmd");
   const AccessTable::Row& guarded = *t.allowed.find("guarded");
+  // Handed over parsed, an address is matched as parsed: the shell parses a
+  // document's address once, when it changes, not on every call.
+  const auto sibling = platform::url::parse("https://www.pelko.ir/long?" + std::string(1 << 20, 'q'));
+  const auto plain_http = platform::url::parse("http://app.pelko.ir/");
   struct Case {
     const char* name;
     AccessRequest request;
@@ -73,6 +77,10 @@ TEST(AccessCheck, Table) {
       {"name with a trailing blank", {"cmd ", "main", "main", false, "https://app.pelko.ir/"}, {}},
       {"name without a row", {"other", "main", "main", false, "https://app.pelko.ir/"}, {}},
       {"denied context refuses first", {"guarded", "main", "main", false, "https://www.pelko.ir/"}, {}},
+      {"an address handed over parsed", {"cmd", "main", "main", false, "", &*sibling}, {&cmd[2]}},
+      {"an address handed over parsed is not read again",
+       {"cmd", "main", "main", false, "https://app.pelko.ir/", &*plain_http},
+       {}},
       {"denied row whose context does not match",
        {"guarded", "main", "main", false, "https://app.pelko.ir/"},
        {&guarded[0]}},

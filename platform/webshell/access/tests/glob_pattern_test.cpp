@@ -44,6 +44,12 @@ TEST(GlobPattern, Matching) {
       {"[/]", "\\", true},
       {"[!\\]", "/", false},
       {"**", "anything", true},
+      // Bytes that are no UTF-8, after a plain prefix and in a plain text.
+      {"pelko-battle-*", "pelko-battle-\xFF", true},
+      {"main", "ma\xFFn", false},
+      {"", "", true},
+      {"", "x", false},
+      {"a/*", "a\\b", true},  // a prefix with a separator still folds
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.pattern) + " ~ " + std::string(c.label));

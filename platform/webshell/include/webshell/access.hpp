@@ -4,6 +4,10 @@
 
 #include <string_view>
 
+namespace platform::url {
+struct Url;
+}
+
 namespace webshell {
 
 struct AccessRequest {
@@ -11,7 +15,10 @@ struct AccessRequest {
   std::string_view window_label;   // label of the calling window
   std::string_view webview_label;  // label of the calling webview (same as the window's here)
   bool local = false;              // the page was served from the shell's own asset scheme
-  std::string_view url;            // the webview's current address (remote pages)
+  std::string_view url;            // the calling document's full current address (remote pages)
+  // `url` parsed, when the caller keeps it parsed already (the shell does,
+  // once per change of address); none makes the check parse `url` itself.
+  const platform::url::Url* parsed_url = nullptr;
 };
 
 class AccessAuthority {

@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "webshell/caller_page.hpp"
 #include "webshell/context.hpp"
 #include "webshell/result.hpp"
 #include "webshell/runtime.hpp"
@@ -145,6 +146,10 @@ class Invoke {
   App app() const;
   // The calling window; fails when the calling webview belongs to no window.
   Result<Window> window() const;
+  // The document that made the call. Its address, not the window's current
+  // one, is what the access check matched: a window's address moves to a
+  // navigation's target before the calling document is replaced.
+  const CallerPage& page() const;
   void resolve(Json value) const;
   void reject(const std::string& message) const;  // rejects with a JSON string
 

@@ -31,11 +31,17 @@ class GlobPattern {
     std::vector<Range> ranges;
   };
 
+  // The shapes that the access table's patterns have ("main",
+  // "pelko-battle-*"), matched byte by byte without decoding the label.
+  enum class Shape { general, exact, prefix };
+
   GlobPattern() = default;
   static bool token_matches(const Token& token, char32_t c);
 
   std::string text_;
   std::vector<Token> tokens_;
+  Shape shape_ = Shape::general;
+  std::string literal_;  // the text to compare for the exact and prefix shapes
 };
 
 }  // namespace webshell

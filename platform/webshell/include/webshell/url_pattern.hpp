@@ -28,6 +28,7 @@ class UrlPattern {
    private:
     std::string pattern_;
     std::vector<std::string> pieces_;  // the literal text between the stars
+    bool any_ = false;                 // "*" alone: every value matches
   };
 
   // Compiles a constructor string as the standard reads it: components not

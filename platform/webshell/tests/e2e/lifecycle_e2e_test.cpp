@@ -101,7 +101,7 @@ constexpr const char* wrong_key_page = R"PAGE(<!doctype html>
 <html><head><meta charset="utf-8"></head><body><script>
 (async () => {
   const post = (cmd, args) => window.webkit.messageHandlers.pelkoIpc.postMessage(
-      JSON.stringify({ key: window.__REAL_KEY__, id: "probe-" + cmd, cmd, args }));
+      JSON.stringify({ key: window.__REAL_KEY__, id: "probe-" + cmd, doc: "by-hand", url: location.href, cmd, args }));
   let settled = false;
   window.__PELKO_IPC__.invoke("record", {}).then(() => { settled = true; }, () => { settled = true; });
   post("mark", {});

@@ -16,6 +16,11 @@
   if (!channel) return;
 
   var key = "@PELKO_INVOKE_KEY@";
+  // The longest message text that the shell reads (max_message_length in
+  // the shell's page API header). It drops a longer one unanswered, so such
+  // a call is refused here, where its caller can be told.
+  var maxMessageLength = 16777216;
+  var tooLargeText = "call too large: at most " + maxMessageLength + " characters of message text per call";
   var post = channel.postMessage;
   var apply = Reflect.apply;
   var stringify = JSON.stringify;
@@ -89,6 +94,10 @@
       text = stringify(message);
     } catch (error) {
       reject(error);
+      return;
+    }
+    if (text.length > maxMessageLength) {
+      reject(tooLargeText);
       return;
     }
     // The shell answers with the text {"ok": ..., "value": ...}, or with

@@ -7,8 +7,10 @@
 #include "asset_scheme.hpp"
 #include "builtin/areas.hpp"
 #include "invoke_key.hpp"
+#include "message_length.hpp"
 #include "message_text.hpp"
 #include "platform/url/url.hpp"
+#include "webshell/page_api.hpp"
 #include "window_parts.hpp"
 
 namespace webshell::detail {
@@ -110,13 +112,20 @@ void ask_for_address(AppState& app, WebKitScriptMessageReply* reply, JSCValue* m
 
 // Anything but a well-formed call with the right key is dropped without a
 // word: no effect, and the reply object goes unanswered (WebKit then settles
-// the page's request with undefined, which the page API ignores).
+// the page's request with undefined, which the page API ignores). A message
+// too long to read is dropped the same way: it is not known to carry the
+// key, and an answer would tell any page what the shell reads; the page API
+// refuses such a call itself, so its own callers learn why.
 void take_message(JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
   const auto window = window_from(data);
   if (!window || window->view == nullptr) return;
   const auto app = window->app.lock();
   if (!app) return;
   if (value == nullptr || !jsc_value_is_string(value)) return;
+  // The length first, from the engine: converting and parsing cost many
+  // times a message's size, which a page must not be able to make huge.
+  const auto length = js_string_length(value);
+  if (!length || *length > max_message_length) return;
   GCharPtr text(jsc_value_to_string(value));
   if (!text) return;
   Json parsed = parse_message_text(text.get());

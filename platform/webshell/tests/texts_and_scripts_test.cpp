@@ -19,6 +19,9 @@ TEST(PageApiScript, KeyIsFilledInAsAStringLiteral) {
   const std::string_view script = page_api_script_template();
   ASSERT_NE(script.find("\"@PELKO_INVOKE_KEY@\""), std::string_view::npos);
   EXPECT_NE(script.find("__PELKO_IPC__"), std::string_view::npos);
+  // The script refuses what the command channel would drop, at the same length.
+  EXPECT_NE(script.find("var maxMessageLength = " + std::to_string(max_message_length) + ";"),
+            std::string_view::npos);
   const std::string filled = page_api_script(script, "abc.-:+=^!/*?&<>()[]");
   EXPECT_EQ(filled.find("@PELKO_INVOKE_KEY@"), std::string::npos);
   EXPECT_NE(filled.find("var key = \"abc.-:+=^!/*?&<>()[]\";"), std::string::npos);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "test_app.hpp"
+#include "webshell/page_api.hpp"
 
 namespace webshell::e2e {
 namespace {
@@ -152,6 +153,78 @@ TEST(InvokeKey, CallWithAnotherKeyIsDroppedUnanswered) {
   EXPECT_EQ(settled, false);
   EXPECT_FALSE(recorded);
   for (const RecordedRequest& request : authority->requests()) EXPECT_NE(request.command, "record");
+}
+
+// Calls by hand with the real key whose texts are exactly as long as the
+// page asks, around the bound on a message's length, and the same through
+// the page API. The call above the bound is posted first: the shell takes
+// messages in order, so once the one at the bound is answered, an answer to
+// the first would have come already.
+constexpr const char* sized_calls_page = R"PAGE(<!doctype html>
+<html><head><meta charset="utf-8"></head><body><script>
+(async () => {
+  const channel = window.webkit.messageHandlers.pelkoIpc;
+  const bound = window.__BOUND__;
+  const post = (cmd, length) => {
+    const head = JSON.stringify({ key: window.__REAL_KEY__, id: "sized-" + cmd, doc: "by-hand", url: location.href,
+                                  cmd, args: { data: "" } });
+    const tail = head.slice(-3);  // the empty text's closing quote and the two objects' ends
+    return channel.postMessage(head.slice(0, -3) + "A".repeat(length - head.length) + tail);
+  };
+  const r = { above: { settled: false } };
+  post("above", bound + 1).then((v) => { r.above = { settled: true, answered: typeof v === "string" }; });
+  const at = await post("at", bound);
+  r.at = typeof at === "string" ? JSON.parse(at) : String(at);
+  await new Promise((resolve) => setTimeout(resolve, 0));
+  const ipc = window.__PELKO_IPC__;
+  const settle = (p) => p.then((v) => ({ ok: true, v }), (e) => ({ ok: false, e }));
+  r.api_above = await settle(ipc.invoke("sized", { data: "A".repeat(bound) }));
+  r.api_below = await settle(ipc.invoke("sized", { data: "A".repeat(bound - 4096) }));
+  ipc.invoke("report", r);
+})();
+</script></body></html>
+)PAGE";
+
+TEST(MessageSize, CallAboveTheBoundIsDroppedUnanswered) {
+  std::vector<std::string> reached;
+  Json report;
+  auto authority = std::make_shared<RecordingAuthority>(std::set<std::string>{});
+  Builder builder;
+  TestOptions options;
+  options.authority = authority;
+  options.extra_commands = [&](const Invoke& call) {
+    if (call.command() == "report") {
+      report = call.payload();
+      (void)call.window()->close();
+      return true;
+    }
+    reached.push_back(call.command());
+    call.resolve(call.payload()["data"].get_ref<const std::string&>().size());
+    return true;
+  };
+  builder.test_options(options).setup([&](App& app) -> Status {
+    WindowBuilder window = asset_window("main");
+    window.init_scripts = {"window.__REAL_KEY__ = \"" + builder.invoke_key() + "\";",
+                           "window.__BOUND__ = " + std::to_string(max_message_length) + ";"};
+    auto built = app.build_window(window);
+    return built ? Status{} : Status(Error{built.error()});
+  });
+  auto app = builder.build(test_context({{"/index.html", sized_calls_page}}));
+  ASSERT_TRUE(app) << app.error();
+  EXPECT_EQ(run(*app), 0);
+  ASSERT_TRUE(report.is_object()) << "the page never reported";
+
+  // Above the bound: no answer and no effect, not even a question to the
+  // authority. At the bound: served.
+  EXPECT_NE(report["above"].value("answered", false), true) << report["above"];
+  EXPECT_EQ(report["at"]["ok"], true) << report["at"];
+  for (const RecordedRequest& request : authority->requests()) EXPECT_NE(request.command, "above");
+  // The page API refuses a call it cannot deliver, and delivers one below.
+  EXPECT_EQ(report["api_above"], Json({{"ok", false},
+                                       {"e", "call too large: at most " + std::to_string(max_message_length) +
+                                                 " characters of message text per call"}}));
+  EXPECT_EQ(report["api_below"], Json({{"ok", true}, {"v", max_message_length - 4096}}));
+  EXPECT_EQ(reached, (std::vector<std::string>{"at", "sized"}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@ import os
 import re
 import shutil
 import tempfile
+import time
 import unittest
 
 import grant_results as gr
@@ -59,7 +60,15 @@ def centered_at(window, size, slack=40):
 
 def windows_of(pid):
     """{window id: title} of the top-level windows of process `pid`."""
-    listing = harness.run_tool("wmctrl", "-lp") or b""
+    # wmctrl fails as a whole when any window goes while it lists them, which
+    # is common while several shells start at once; such a listing says
+    # nothing about `pid`, so it is taken again.
+    for _ in range(20):
+        listing = harness.run_tool("wmctrl", "-lp")
+        if listing is not None:
+            break
+        time.sleep(0.1)
+    listing = listing or b""
     found = {}
     for line in listing.decode("utf-8", "replace").splitlines():
         fields = line.split(None, 4)
@@ -221,7 +230,8 @@ class WindowCommandsTest(ShellTestCase):
         for typed, argument in addresses:
             with self.subTest(typed=typed):
                 pid = self.second_shell(run, [harness.driver_path(), argument])
-                self.assertTrue(windows_of(pid))
+                self.assertTrue(windows_of(pid), "the second shell %d lost its window (%s)"
+                                % (pid, "alive" if pid in run.group_members() else "ended"))
 
     def test_open_app_window_works_after_the_executable_was_replaced(self):
         folder = tempfile.mkdtemp(prefix="pelko-e2e-exe-")

@@ -41,6 +41,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/posix/regular_file.hpp"
 #include "platform/posix/unique_fd.hpp"
 #include "signin/detail/device_lock_hooks.hpp"
 #include "signin/notice.hpp"
@@ -83,12 +84,10 @@ struct Guard {
 Guard open_guard(const std::filesystem::path& lock_path) {
   std::filesystem::path path = lock_path;
   path += ".guard";
-  Fd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600));
-  if (!fd) return {Fd(), errno_text(path, errno)};
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return {Fd(), errno_text(path, errno)};
-  if (!S_ISREG(st.st_mode)) return {Fd(), path.string() + ": not a regular file"};
-  return {std::move(fd), {}};
+  auto opened = platform::posix::open_regular_file(path.c_str(), O_RDWR | O_CREAT, 0600);
+  if (opened.not_regular) return {Fd(), path.string() + ": not a regular file"};
+  if (!opened.fd) return {Fd(), errno_text(path, opened.error)};
+  return {std::move(opened.fd), {}};
 }
 
 enum class GuardState { held, busy, unusable };

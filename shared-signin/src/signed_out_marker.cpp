@@ -1,13 +1,13 @@
 #include "signin/signed_out_marker.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <string>
 
+#include "platform/posix/regular_file.hpp"
 #include "platform/posix/unique_fd.hpp"
 #include "platform/text/utf8.hpp"
 #include "signin/signin_dir.hpp"
@@ -22,10 +22,7 @@ constexpr const char* kMarkerName = "signed-out-at";
 // on the main thread or under the device lock, and a link or a device there
 // is not a marker.
 platform::posix::UniqueFd open_regular(const std::filesystem::path& path, int flags) {
-  platform::posix::UniqueFd fd(::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644));
-  struct stat st {};
-  if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return platform::posix::UniqueFd();
-  return fd;
+  return platform::posix::open_regular_file(path.c_str(), flags, 0644).fd;
 }
 
 bool read_whole_file(const std::filesystem::path& path, std::string& out) {

@@ -1,22 +1,16 @@
 #include "regular_file.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <cerrno>
-
+#include "platform/posix/regular_file.hpp"
 #include "update_folder.hpp"
 
 namespace pelko {
 
 webshell::Result<platform::posix::UniqueFd> open_regular_file(const std::string& path, int flags,
                                                               unsigned mode) {
-  platform::posix::UniqueFd file(::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode));
-  if (!file) return webshell::Error{os_error_text(errno)};
-  struct stat info {};
-  if (::fstat(file.get(), &info) != 0) return webshell::Error{os_error_text(errno)};
-  if (!S_ISREG(info.st_mode)) return webshell::Error{"not a regular file: " + path};
-  return file;
+  auto opened = platform::posix::open_regular_file(path.c_str(), flags, mode);
+  if (opened.not_regular) return webshell::Error{"not a regular file: " + path};
+  if (!opened.fd) return webshell::Error{os_error_text(opened.error)};
+  return std::move(opened.fd);
 }
 
 }  // namespace pelko

@@ -9,10 +9,9 @@
 
 namespace pelko {
 
-// Opens `path` with `flags` (and `mode` when it creates) but never through a
-// symbolic link and never waiting: something planted in the file's place (a
-// FIFO that nobody writes, a device) would otherwise hang the main thread in
-// open or read. Anything that is not a regular file is refused with "not a
+// Opens `path` with `flags` (and `mode` when it creates) as
+// platform::posix::open_regular_file does: never through a link, never
+// waiting. Anything that is not a regular file is refused with "not a
 // regular file"; other failures give the operating system's text.
 webshell::Result<platform::posix::UniqueFd> open_regular_file(const std::string& path, int flags,
                                                               unsigned mode = 0);

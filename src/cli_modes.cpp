@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "fatal.hpp"
+#include "platform/posix/write_all.hpp"
 #include "signin/sign_out.hpp"
 #include "signin/signin_context.hpp"
 #include "signin/vault.hpp"
@@ -50,29 +51,16 @@ Streams attached_streams() {
   return s;
 }
 
-// Writes all of `text`; false with errno set on failure.
-bool write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 void print_line(const Streams& streams, std::string_view line) {
   if (!streams.output) return;
   // A closed pipe must be a reported failure, not a silent kill.
   ::signal(SIGPIPE, SIG_IGN);
-  if (!write_all(STDOUT_FILENO, line))
-    fatal(std::string("failed printing to stdout: ") + std::strerror(errno));
+  if (const int error = platform::posix::write_all(STDOUT_FILENO, line))
+    fatal(std::string("failed printing to stdout: ") + std::strerror(error));
 }
 
 void print_error_line(const Streams& streams, std::string_view line) {
-  if (streams.error) write_all(STDERR_FILENO, line);
+  if (streams.error) platform::posix::write_all(STDERR_FILENO, line);
 }
 
 int state_mode(const Streams& streams, const signin::HttpClientOptions& http_options) {

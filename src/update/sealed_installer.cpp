@@ -6,9 +6,11 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "platform/posix/write_all.hpp"
 #include "regular_file.hpp"
 #include "update_folder.hpp"
 
@@ -37,14 +39,8 @@ int copy_all(int from, int to) {
       if (errno == EINTR) continue;
       return errno;
     }
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t written = ::write(to, buffer.data() + done, static_cast<std::size_t>(got - done));
-      if (written < 0) {
-        if (errno == EINTR) continue;
-        return errno;
-      }
-      done += written;
-    }
+    const std::string_view bytes(buffer.data(), static_cast<std::size_t>(got));
+    if (const int error = platform::posix::write_all(to, bytes)) return error;
   }
 }
 

@@ -12,6 +12,7 @@
 #include "fatal.hpp"
 #include "installer_name.hpp"
 #include "installer_start.hpp"
+#include "platform/posix/write_all.hpp"
 #include "regular_file.hpp"
 #include "sealed_installer.hpp"
 #include "update_folder.hpp"
@@ -26,19 +27,6 @@ constexpr const char* kClosed = "the download is closed: an installer has been s
 constexpr std::uint64_t kMaxSignatureBytes = 1024 * 1024;
 
 using Fd = platform::posix::UniqueFd;
-
-// Writes everything, retrying short writes; the error number or 0.
-int write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
-}
 
 std::shared_ptr<DownloadSlot> slot_of(const webshell::Invoke& call) {
   auto slot = call.app().state<DownloadSlot>();
@@ -142,7 +130,8 @@ webshell::Result<UpdateProgress> append_update_chunk(DownloadSlot& slot, std::st
     Download& download = *slot.current;
     auto file = open_regular_file(download.path, O_WRONLY | O_APPEND);
     if (!file) return webshell::Error{file.error()};
-    if (const int error = write_all(file->get(), *bytes)) return webshell::Error{os_error_text(error)};
+    if (const int error = platform::posix::write_all(file->get(), *bytes))
+      return webshell::Error{os_error_text(error)};
     // A failed close may mean the bytes never reached the disk: the count
     // stays, and the install then finds the size it does not expect.
     if (const int error = file->close()) return webshell::Error{os_error_text(error)};

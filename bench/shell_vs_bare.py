@@ -154,11 +154,8 @@ def wait_for_results(service, run_id, proc, what, log, done_key, timeout=TIMEOUT
 def close_and_reap(proc, tmp_log):
     """Closes the window through the window manager and waits for the
     program to end; kills its process group if it does not."""
-    listing = harness.run_tool("wmctrl", "-lp") or b""
-    for line in listing.decode("utf-8", "replace").splitlines():
-        fields = line.split(None, 4)
-        if len(fields) >= 3 and fields[2] == str(proc.pid):
-            subprocess.run(["wmctrl", "-i", "-c", fields[0]], timeout=TIMEOUT)
+    for window in harness.windows_of(proc.pid):
+        subprocess.run(["wmctrl", "-i", "-c", window], timeout=TIMEOUT)
     try:
         proc.wait(timeout=TIMEOUT)
     except subprocess.TimeoutExpired:

@@ -53,6 +53,30 @@ def run_tool(*argv):
     return done.stdout
 
 
+def top_level_windows():
+    """(window id, process id, title) of every top-level window the window
+    manager lists. wmctrl fails as a whole when any window goes while it
+    lists them, which is common while several programs start or end at once;
+    such a listing says nothing, so it is taken again."""
+    listing = None
+    for _ in range(20):
+        listing = run_tool("wmctrl", "-lp")
+        if listing is not None:
+            break
+        time.sleep(0.1)
+    rows = []
+    for line in (listing or b"").decode("utf-8", "replace").splitlines():
+        fields = line.split(None, 4)
+        if len(fields) >= 3:
+            rows.append((fields[0], fields[2], fields[4] if len(fields) > 4 else ""))
+    return rows
+
+
+def windows_of(pid):
+    """The ids of the top-level windows of process `pid`."""
+    return [window for window, owner, _ in top_level_windows() if owner == str(pid)]
+
+
 def process_group_members(pgid):
     """Process ids (int) of the live processes in process group `pgid`."""
     members = []
@@ -230,12 +254,8 @@ class ShellRun:
 
         def find():
             self.check_alive()
-            listing = run_tool("wmctrl", "-lp")
-            for line in (listing or b"").decode("utf-8", "replace").splitlines():
-                fields = line.split(None, 4)
-                if len(fields) >= 3 and fields[2] == str(self.pid):
-                    return fields[0]
-            return None
+            windows = windows_of(self.pid)
+            return windows[0] if windows else None
 
         return wait_for(find, "the shell's window")
 

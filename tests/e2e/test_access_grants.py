@@ -113,9 +113,7 @@ class AccessGrantsTest(ShellTestCase):
             self.assert_calls(report, kind, caller)
 
     def shell_windows(self, run):
-        listing = harness.run_tool("wmctrl", "-lp") or b""
-        return [line for line in listing.decode("utf-8", "replace").splitlines()
-                if len(line.split(None, 4)) >= 3 and line.split(None, 4)[2] == str(run.pid)]
+        return harness.windows_of(run.pid)
 
 
 if __name__ == "__main__":

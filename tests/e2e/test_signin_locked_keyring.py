@@ -88,8 +88,7 @@ class PrivateKeyring:
 
 
 def prompt_open():
-    listing = harness.run_tool("wmctrl", "-l") or b""
-    return PROMPT_TITLE in listing.decode("utf-8", "replace")
+    return any(PROMPT_TITLE in title for _, _, title in harness.top_level_windows())
 
 
 class LockedKeyringTest(SigninCase):

@@ -6,7 +6,6 @@ import os
 import re
 import shutil
 import tempfile
-import time
 import unittest
 
 import grant_results as gr
@@ -58,25 +57,6 @@ def centered_at(window, size, slack=40):
     return geometry if abs(dx) <= slack and abs(dy) <= slack else None
 
 
-def windows_of(pid):
-    """{window id: title} of the top-level windows of process `pid`."""
-    # wmctrl fails as a whole when any window goes while it lists them, which
-    # is common while several shells start at once; such a listing says
-    # nothing about `pid`, so it is taken again.
-    for _ in range(20):
-        listing = harness.run_tool("wmctrl", "-lp")
-        if listing is not None:
-            break
-        time.sleep(0.1)
-    listing = listing or b""
-    found = {}
-    for line in listing.decode("utf-8", "replace").splitlines():
-        fields = line.split(None, 4)
-        if len(fields) >= 3 and fields[2] == str(pid):
-            found[fields[0]] = None
-    return found
-
-
 def process_arguments(pid):
     try:
         with open("/proc/%d/cmdline" % pid, "rb") as f:
@@ -92,7 +72,7 @@ class WindowCommandsTest(ShellTestCase):
         gr.prepare(cls.service)
 
     def titled_windows(self, run):
-        return {window: run.window_name(window) for window in windows_of(run.pid)}
+        return {window: run.window_name(window) for window in harness.windows_of(run.pid)}
 
     def test_window_ctl_and_further_windows(self):
         battle, other, game, closer, main = (gr.new_run(n) for n in ("battle", "other", "game", "closer", "main"))
@@ -175,7 +155,7 @@ class WindowCommandsTest(ShellTestCase):
             return None
 
         pid = harness.wait_for(second, "a second shell with the address as its argument")
-        window = harness.wait_for(lambda: run.check_alive() or list(windows_of(pid)), "the second shell's window")[0]
+        window = harness.wait_for(lambda: run.check_alive() or harness.windows_of(pid), "the second shell's window")[0]
         harness.run_tool("wmctrl", "-i", "-c", window)
         harness.wait_for(lambda: pid not in run.group_members(), "the second shell to end")
         # The first shell keeps running.
@@ -213,7 +193,7 @@ class WindowCommandsTest(ShellTestCase):
         def found():
             run.check_alive()
             for pid in run.group_members():
-                if pid != run.pid and process_arguments(pid) == argv and windows_of(pid):
+                if pid != run.pid and process_arguments(pid) == argv and harness.windows_of(pid):
                     return pid
             return None
 
@@ -230,7 +210,7 @@ class WindowCommandsTest(ShellTestCase):
         for typed, argument in addresses:
             with self.subTest(typed=typed):
                 pid = self.second_shell(run, [harness.driver_path(), argument])
-                self.assertTrue(windows_of(pid), "the second shell %d lost its window (%s)"
+                self.assertTrue(harness.windows_of(pid), "the second shell %d lost its window (%s)"
                                 % (pid, "alive" if pid in run.group_members() else "ended"))
 
     def test_open_app_window_works_after_the_executable_was_replaced(self):
